@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/host.h"
+#include "console/key_queue.h"
+#include "console/music.h"
+#include "console/screen.h"
+#include "console/text_grid.h"
+
+namespace drels {
+
+// Whether a print ends its line: the cursor goes to column 1 of the next row (in a file: CR LF).
+enum class Line : bool { Stay, End };
+
+// Selects the open file as the target of a print.
+struct ToFileTag {};
+inline constexpr ToFileTag ToFile{};
+
+// The console the world draws, prints, listens and plays through. It is the same on every host;
+// the host only shows, sounds, times and starts things.
+class Console {
+ public:
+  explicit Console(Host& host);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // --- Screen -----------------------------------------------------------------------------
+  void OpenGraphicsScreen();  // 640 x 480, 16 colours, cleared, cursor at row 1, column 1
+  void ClearScreen();         // every pixel 0, cursor at row 1, column 1
+  // One-pixel outline of radius nearest(radius), clipped; the same call gives the same pixels.
+  void DrawCircle(int x, int y, float radius, int colour);
+  // Fills the pixels 4-connected to (x, y) that are not of `border`; nothing when (x, y) is off
+  // the surface.
+  void FillRegion(int x, int y, int fill, int border);
+  void SetPixel(int x, int y, int colour);
+
+  // --- Text grid --------------------------------------------------------------------------
+  void MoveCursor(int row, int column);  // row 1-30, column 1-80
+  void SetTextColor(int colour);
+  // Each character paints its whole cell: glyph in the text colour, the rest 0.
+  void PrintText(std::string_view text, Line line = Line::Stay);
+  // A blank or "-", the digits, a blank.
+  void PrintNumber(double value, Line line = Line::Stay);
+  // Each run of "#" is a field for the next value: rounded, right-aligned, a minus taking a
+  // position; a value too wide is printed whole after "%".
+  void PrintFormatted(std::string_view format, std::initializer_list<double> values,
+                      Line line = Line::Stay);
+  // The same three into the open file.
+  void PrintText(ToFileTag, std::string_view text, Line line = Line::Stay);
+  void PrintNumber(ToFileTag, double value, Line line = Line::Stay);
+  void PrintFormatted(ToFileTag, std::string_view format, std::initializer_list<double> values,
+                      Line line = Line::Stay);
+
+  // --- Keyboard, clock, random ------------------------------------------------------------
+  // Never waits: "", one character, or NUL and a scan character.
+  std::string PollKey();
+  float ClockSeconds();  // seconds since midnight
+  void SeedRandom(float seed);
+  float RandomFraction();  // uniform in [0, 1), never 1
+  // Returns after `seconds`, or at a key pressed meanwhile, which stays queued.
+  void SleepOrKey(float seconds);
+  // Waits `seconds` without regard to keys (a pass delay, a countdown tick). Not a busy wait.
+  void Wait(double seconds);
+
+  // --- Sound ------------------------------------------------------------------------------
+  // Plays a music string and returns when it has sounded. Octave and length carry over.
+  void PlayMusic(std::string_view music);
+
+  // --- Date, time, files, program ---------------------------------------------------------
+  std::string DateText();  // "MM-DD-YYYY"
+  std::string TimeText();  // "HH:MM:SS"
+  // Opens a text file of the current directory for appending, creating it if absent. Each
+  // line printed into it is written with one write when it ends, so no failure leaves half a
+  // line. A failure ends the program with a message.
+  void OpenAppend(std::string_view name);
+  void CloseFile();
+  [[noreturn]] void EndProgram();
+  [[noreturn]] void RunProgramFile(std::string_view name);
+  // Ends the program with a message and exit status 1.
+  [[noreturn]] void Fail(std::string message);
+
+  // --- For the program and its tests ------------------------------------------------------
+  void NoteWorld(int number) { host_.OnWorld(number); }
+  // The next fractions RandomFraction returns, before it goes back to the generator.
+  void ScriptRandom(std::vector<float> fractions);
+  Host& host() { return host_; }
+  const Screen& screen() const { return screen_; }
+  const TextGrid& text() const { return text_; }
+  KeyQueue& keys() { return keys_; }
+  int cursorRow() const { return row_; }
+  int cursorColumn() const { return column_; }
+  int textColour() const { return colour_; }
+
+ private:
+  // Implementation state; see console.cpp.
+  Host& host_;
+  Screen screen_;
+  TextGrid text_;
+  KeyQueue keys_;
+  MusicState music_;
+  int row_ = 1;
+  int column_ = 1;
+  int colour_ = 7;
+  std::mt19937_64 random_{0};
+  std::vector<float> scripted_;
+  std::size_t scriptedNext_ = 0;
+  int file_ = -1;
+  std::string fileName_;
+  std::string pendingLine_;
+};
+
+}  // namespace drels

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/key_queue.h"
+#include "console/screen.h"
+#include "console/tone.h"
+
+namespace drels {
+
+struct CalendarDate {
+  int month = 1;
+  int day = 1;
+  int year = 2000;
+};
+
+// What the console needs from the machine it runs on. Two hosts implement it: the SDL desktop
+// and the headless test host with its virtual clock.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Called once by the console: the surface to show and the buffer to fill with key presses.
+  virtual void Attach(const Screen& screen, KeyQueue& keys) = 0;
+
+  // Seconds since local midnight, and today's date.
+  virtual double TimeOfDay() = 0;
+  virtual CalendarDate Today() = 0;
+
+  // Moves pending input into the key queue and shows the screen if it changed since it was
+  // last shown. Called at every key poll.
+  virtual void PumpEvents() = 0;
+
+  // Sounds the tones one after the other and returns when they have sounded.
+  virtual void PlayTones(std::span<const Tone> tones) = 0;
+
+  // Waits `seconds`, staying responsive; with `untilKey`, returns as soon as a key waits in
+  // the queue (the key stays there).
+  virtual void Wait(double seconds, bool untilKey) = 0;
+
+  // Replaces this process with the running program's own file, started anew. Returns only
+  // when that could not be done (the reason in `error`), or, on a host that runs the next
+  // world in the same process, with true.
+  virtual bool StartProgramFile(std::string_view name, std::string& error) = 0;
+
+  // Observation points, for the headless host's trace. The desktop ignores them.
+  virtual void OnWorld(int /*number*/) {}
+  virtual void OnPlay(std::string_view /*music*/) {}
+  virtual void OnPrint(int /*row*/, int /*column*/, int /*colour*/, std::string_view /*cp437*/) {}
+  virtual void OnAppend(std::string_view /*line*/) {}
+  virtual void OnEnd() {}
+  virtual void OnRun(std::string_view /*name*/) {}
+};
+
+}  // namespace drels

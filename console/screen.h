@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace drels {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+
+// The 16-colour PC palette as 0xRRGGBB.
+inline constexpr std::array<std::uint32_t, 16> kPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// The 640 x 480 indexed surface. Every change bumps `Generation()` and widens the band of
+// changed pixel rows, so a host presents only frames that changed and uploads only the rows
+// that did.
+class Screen {
+ public:
+  std::uint8_t At(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
+  const std::uint8_t* Row(int y) const { return &pixels_[y * kScreenWidth]; }
+  const std::uint8_t* Data() const { return pixels_.data(); }
+
+  // Off-surface pixels are ignored (clipping).
+  void Set(int x, int y, int colour);
+  void Clear();
+
+  std::uint64_t Generation() const { return generation_; }
+  // Rows changed since the last TakeDirtyRows; first > last when none.
+  struct RowBand {
+    int first;
+    int last;
+  };
+  RowBand TakeDirtyRows();
+
+ private:
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
+  std::uint64_t generation_ = 0;
+  int dirtyFirst_ = kScreenHeight;
+  int dirtyLast_ = -1;
+};
+
+}  // namespace drels

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/host.h"
+
+namespace drels {
+
+// The desktop host: a full-screen SDL2 window (640 x 480 scaled by the largest whole factor,
+// centred, nearest-neighbour), the keyboard, square-wave tones through the audio device, and
+// the system clock. Only this folder includes SDL.
+class SdlHost : public Host {
+ public:
+  // Opens the window and the audio device. Without a display: nullptr and the reason in
+  // `error`. Without an audio device the host runs silent with the same timing and says so
+  // once on stderr.
+  static std::unique_ptr<SdlHost> Open(const std::string& title, std::string& error);
+};
+
+}  // namespace drels

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace drels {
+
+// Thrown to leave a world for good. Caught only by the loop over worlds (RunProgram),
+// so the stack never grows from one world to the next.
+struct Stop {
+  enum class Then {
+    NextWorld,       // the English build's restart in place: a fresh world follows
+    EndProgram,      // the program ends with `status` (and `message` when it failed)
+    RunProgramFile,  // the program file named in `message` takes over
+  };
+  Then then = Then::EndProgram;
+  int status = 0;
+  std::string message;
+};
+
+}  // namespace drels

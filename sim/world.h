@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace drels {
+
+class Console;
+struct Build;
+
+// In the order in which the main cycle examines them.
+enum class RequestKind : std::int16_t { Thicker, Thinner, Longer, Shorter, Faster, Slower, Couple };
+inline constexpr int kRequestKinds = 7;
+inline constexpr std::array<RequestKind, 6> kFeedKinds = {
+    RequestKind::Thicker, RequestKind::Thinner, RequestKind::Longer,
+    RequestKind::Shorter, RequestKind::Faster,  RequestKind::Slower};
+
+enum class RequestState : std::int16_t { Idle, OnTheWay, Arrived };
+enum class FeedState : std::int16_t { NoFeedPoint, FeedPointOut, Busy };
+
+// Worm 1 is pair[0], worm 2 is pair[1].
+enum class WormId : int { One = 0, Two = 1 };
+inline constexpr WormId Other(WormId w) { return w == WormId::One ? WormId::Two : WormId::One; }
+
+inline constexpr int kBodyEntries = 26;  // indices 0 to maxLength (25)
+
+struct FeedPoint {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::int16_t radius = 0;
+  float feedingTime = 0;
+  std::int16_t fillColour = 0;
+  std::int16_t borderColour = 0;
+  float eatenRadius = 0;
+};
+
+struct Worm {
+  std::array<std::int16_t, kBodyEntries> bodyX{};
+  std::array<std::int16_t, kBodyEntries> bodyY{};
+  std::int16_t length = 0;
+  std::int16_t thickness = 0;
+  std::int16_t stretch = 0;
+  float heading = 0;
+  float turnRange = 0;
+  std::int16_t bodyColour = 0;
+  std::int16_t baseBodyColour = 0;
+  std::int16_t headColour = 0;
+  std::array<RequestState, kRequestKinds> request{};
+  std::int16_t nextX = 0;
+  std::int16_t nextY = 0;
+  float feedDistance = 0;
+
+  RequestState& Request(RequestKind k) { return request[static_cast<int>(k)]; }
+  RequestState Request(RequestKind k) const { return request[static_cast<int>(k)]; }
+};
+
+// The whole state of one world. A new world is a fresh World{}: every field zero, texts empty.
+struct World {
+  std::array<Worm, 2> pair{};
+  std::int16_t maxLength = 0;
+  std::int16_t maxThickness = 0;
+  std::int16_t maxStretch = 0;
+  std::int16_t nearDistance = 0;
+  float feedThreshold = 0;
+  float coupleThreshold = 0;
+  FeedPoint feedPoint{};
+  FeedState feedState = FeedState::NoFeedPoint;
+  float eventStart = 0;
+  std::string melody;
+  std::string messageText;
+  std::string titleText;
+  std::int16_t soundOn = 0;
+  std::int16_t infoHidden = 0;
+  std::int16_t selection = 0;
+  std::string keyText;
+  std::int16_t delayOn = 0;
+  float delayCount = 0;
+  float delayCountMax = 0;
+  float delayRounds = 0;
+  float worldStart = 0;
+  float elapsedSeconds = 0;
+  std::array<std::int16_t, 6> feedTally{};  // Longer, Shorter, Thicker, Thinner, Faster, Slower
+  std::array<std::int16_t, 2> coupleTally{};
+
+  Worm& worm(WormId w) { return pair[static_cast<int>(w)]; }
+  const Worm& worm(WormId w) const { return pair[static_cast<int>(w)]; }
+};
+
+// What every operation of the world works on: the world, the console, and the build's texts
+// and settings.
+struct Stage {
+  World& world;
+  Console& console;
+  const Build& build;
+};
+
+}  // namespace drels
