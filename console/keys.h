@@ -16,6 +16,10 @@ inline constexpr std::string_view F7{"\0A", 2};
 inline constexpr std::string_view F9{"\0C", 2};
 inline constexpr std::string_view F10{"\0D", 2};
 inline constexpr std::string_view F11{"\0\x85", 2};
+// The keys the commands ignore still count as a key pressed (no random event in that pass).
+inline constexpr std::string_view F4{"\0>", 2};
+inline constexpr std::string_view F8{"\0B", 2};
+inline constexpr std::string_view F12{"\0\x86", 2};
 inline constexpr std::string_view Up{"\0H", 2};
 inline constexpr std::string_view Down{"\0P", 2};
 inline constexpr std::string_view Left{"\0K", 2};
