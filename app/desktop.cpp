@@ -1,0 +1,30 @@
+#include "app/desktop.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "console/console.h"
+#include "console/sdl/sdl_host.h"
+#include "sim/run_program.h"
+#include "ui/build.h"
+
+namespace drels {
+
+int RunDesktopProgram(const Build& build, const char* programName) {
+  try {
+    std::string error;
+    std::unique_ptr<SdlHost> host = SdlHost::Open(programName, error);
+    if (!host) {
+      std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
+      return 1;
+    }
+    Console console(*host);
+    return RunProgram(console, build);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", programName, e.what());
+    return 1;
+  }
+}
+
+}  // namespace drels

@@ -1,0 +1,5 @@
+#include "app/desktop.h"
+#include "ui/build.h"
+
+// The program takes no arguments and reads no environment of its own.
+int main() { return drels::RunDesktopProgram(drels::DutchBuild(), "drels2"); }

@@ -1,0 +1,212 @@
+#include "app/headless_runner.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "console/console.h"
+#include "console/headless/headless_host.h"
+#include "console/keys.h"
+#include "sim/run_program.h"
+#include "ui/build.h"
+
+namespace drels {
+namespace {
+
+bool ParseSeconds(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc{} && ptr == end && std::isfinite(value) && value >= 0;
+}
+
+bool ParseInt(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc{} && ptr == end && !text.empty();
+}
+
+// Splits "a<sep>b<sep>c" into exactly three whole numbers of the given widths.
+bool ParseThree(const std::string& text, char sep, const int (&widths)[3], int (&out)[3]) {
+  std::size_t pos = 0;
+  for (int i = 0; i < 3; ++i) {
+    std::size_t next = i < 2 ? text.find(sep, pos) : text.size();
+    if (next == std::string::npos) return false;
+    std::string part = text.substr(pos, next - pos);
+    if (static_cast<int>(part.size()) != widths[i] || !ParseInt(part, out[i])) return false;
+    pos = next + 1;
+  }
+  return true;
+}
+
+bool ParseTimeOfDay(const std::string& text, double& seconds) {
+  int hms[3];
+  if (!ParseThree(text, ':', {2, 2, 2}, hms)) return false;
+  if (hms[0] > 23 || hms[1] > 59 || hms[2] > 59 || hms[0] < 0 || hms[1] < 0 || hms[2] < 0) {
+    return false;
+  }
+  seconds = hms[0] * 3600.0 + hms[1] * 60.0 + hms[2];
+  return true;
+}
+
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+bool ParseDate(const std::string& text, int& month, int& day, int& year) {
+  int mdy[3];
+  if (!ParseThree(text, '-', {2, 2, 4}, mdy)) return false;
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (mdy[0] < 1 || mdy[0] > 12 || mdy[2] < 1) return false;
+  int days = kDays[mdy[0] - 1] + (mdy[0] == 2 && IsLeapYear(mdy[2]) ? 1 : 0);
+  if (mdy[1] < 1 || mdy[1] > days) return false;
+  month = mdy[0];
+  day = mdy[1];
+  year = mdy[2];
+  return true;
+}
+
+bool ParseKeys(const std::string& text, RunnerOptions& options, std::string& error) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (text[pos] == ' ') {
+      ++pos;
+      continue;
+    }
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string item = text.substr(pos, end - pos);
+    // A single space cannot stand in a blank-separated list: "Space" names it.
+    std::size_t colon = item.find(':');
+    double at = 0;
+    std::string keyText;
+    if (colon == std::string::npos || !ParseSeconds(item.substr(0, colon), at) ||
+        !KeyTextForName(item.substr(colon + 1), keyText)) {
+      error = "bad key press \"" + item + "\" (expected T:KEY, e.g. 45:F5)";
+      return false;
+    }
+    options.keys.emplace_back(at, keyText);
+    pos = end;
+  }
+  return true;
+}
+
+// Turns a path given on the command line into one that still holds after --dir changes the
+// current directory.
+std::string Absolute(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.string();
+}
+
+}  // namespace
+
+bool KeyTextForName(const std::string& name, std::string& keyText) {
+  static const std::map<std::string, std::string_view> kNames = {
+      {"F1", key::F1},       {"F2", key::F2},       {"F3", key::F3},     {"F4", key::F4},
+      {"F5", key::F5},       {"F6", key::F6},       {"F7", key::F7},     {"F8", key::F8},
+      {"F9", key::F9},       {"F10", key::F10},     {"F11", key::F11},   {"F12", key::F12},
+      {"Up", key::Up},       {"Down", key::Down},   {"Left", key::Left}, {"Right", key::Right},
+      {"Enter", key::Enter}, {"Esc", key::Escape},  {"Space", key::Space},
+      {"Plus", key::Plus},   {"Minus", key::Minus}, {"Period", key::Period}};
+  if (auto it = kNames.find(name); it != kNames.end()) {
+    keyText = std::string(it->second);
+    return true;
+  }
+  unsigned char c = name.size() == 1 ? static_cast<unsigned char>(name[0]) : 0;
+  if (c > ' ' && c < 0x7f) {
+    keyText = name;
+    return true;
+  }
+  return false;
+}
+
+bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& options,
+                          std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    if (i + 1 >= args.size()) {
+      error = flag.rfind("--", 0) == 0 ? "missing value after " + flag
+                                       : "unexpected argument \"" + flag + "\"";
+      return false;
+    }
+    const std::string& value = args[++i];
+    bool ok = true;
+    if (flag == "--build") {
+      ok = value == "en" || value == "nl";
+      options.dutch = value == "nl";
+    } else if (flag == "--start") {
+      ok = ParseTimeOfDay(value, options.startTimeOfDay);
+    } else if (flag == "--date") {
+      ok = ParseDate(value, options.month, options.day, options.year);
+    } else if (flag == "--keys") {
+      if (!ParseKeys(value, options, error)) return false;
+    } else if (flag == "--until") {
+      ok = ParseSeconds(value, options.until) && options.until <= 86400.0;
+    } else if (flag == "--dir") {
+      ok = !value.empty();
+      options.dir = value;
+    } else if (flag == "--screenshot") {
+      options.screenshot = value;
+    } else if (flag == "--text") {
+      options.text = value;
+    } else if (flag == "--trace") {
+      options.trace = value;
+    } else if (flag == "--wav") {
+      options.wav = value;
+    } else {
+      error = "unknown flag \"" + flag + "\"";
+      return false;
+    }
+    if (!ok || value.empty()) {
+      error = "bad value \"" + value + "\" for " + flag;
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunHeadless(const RunnerOptions& options) {
+  HeadlessOptions hostOptions;
+  hostOptions.startTimeOfDay = options.startTimeOfDay;
+  hostOptions.date = CalendarDate{options.month, options.day, options.year};
+  hostOptions.stopAfter = options.until;
+  hostOptions.keepTrace = !options.trace.empty();
+  hostOptions.keepAudio = !options.wav.empty();
+
+  const std::string screenshot = Absolute(options.screenshot);
+  const std::string text = Absolute(options.text);
+  const std::string trace = Absolute(options.trace);
+  const std::string wav = Absolute(options.wav);
+  if (!options.dir.empty()) {
+    std::error_code ec;
+    std::filesystem::current_path(options.dir, ec);
+    if (ec) {
+      std::fprintf(stderr, "drels_headless: cannot use directory %s: %s\n", options.dir.c_str(),
+                   ec.message().c_str());
+      return 2;
+    }
+  }
+
+  HeadlessHost host(hostOptions);
+  for (const auto& [at, keyText] : options.keys) host.PressKeyAt(at, keyText);
+  Console console(host);
+  int status = RunProgram(console, options.dutch ? DutchBuild() : EnglishBuild());
+
+  std::string error;
+  auto report = [&](bool ok) {
+    if (!ok) {
+      std::fprintf(stderr, "drels_headless: %s\n", error.c_str());
+      status = 1;
+    }
+  };
+  if (!screenshot.empty()) report(host.WritePng(console.screen(), screenshot, error));
+  if (!text.empty()) report(host.WriteText(console.text(), text, error));
+  if (!trace.empty()) report(host.WriteTrace(trace, error));
+  if (!wav.empty()) report(host.WriteWav(wav, error));
+  return status;
+}
+
+}  // namespace drels

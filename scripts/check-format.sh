@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Fails when a C++ file of the tree does not follow .clang-format.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
+[[ ${#files[@]} -eq 0 ]] && exit 0
+clang-format --dry-run --Werror "${files[@]}"
+echo "format: ${#files[@]} files follow .clang-format"
