@@ -160,7 +160,7 @@ bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& o
       error = "unknown flag \"" + flag + "\"";
       return false;
     }
-    if (!ok || value.empty()) {
+    if (!ok || (value.empty() && flag != "--keys")) {
       error = "bad value \"" + value + "\" for " + flag;
       return false;
     }

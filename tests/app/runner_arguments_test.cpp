@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/headless_runner.h"
+#include "console/keys.h"
+
+namespace drels {
+namespace {
+
+bool Parse(const std::vector<std::string>& args, RunnerOptions& options, std::string& error) {
+  return ParseRunnerArguments(args, options, error);
+}
+
+TEST(RunnerArguments, ReadsEveryFlag) {
+  RunnerOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--build", "nl", "--start", "23:59:30", "--date", "02-29-2024", "--keys",
+                     "45:F5 45.5:F2  60:Enter 61:x 62:Space", "--until", "90", "--dir", "/tmp",
+                     "--screenshot", "a.png", "--text", "a.txt", "--trace", "t.txt", "--wav",
+                     "a.wav"},
+                    o, error))
+      << error;
+  EXPECT_TRUE(o.dutch);
+  EXPECT_DOUBLE_EQ(o.startTimeOfDay, 23 * 3600 + 59 * 60 + 30);
+  EXPECT_EQ(o.month, 2);
+  EXPECT_EQ(o.day, 29);
+  EXPECT_EQ(o.year, 2024);
+  ASSERT_EQ(o.keys.size(), 5u);
+  EXPECT_DOUBLE_EQ(o.keys[1].first, 45.5);
+  EXPECT_EQ(o.keys[1].second, key::F2);
+  EXPECT_EQ(o.keys[2].second, key::Enter);
+  EXPECT_EQ(o.keys[3].second, "x");
+  EXPECT_EQ(o.keys[4].second, key::Space);
+  EXPECT_DOUBLE_EQ(o.until, 90);
+  EXPECT_EQ(o.dir, "/tmp");
+  EXPECT_EQ(o.screenshot, "a.png");
+  EXPECT_EQ(o.wav, "a.wav");
+}
+
+TEST(RunnerArguments, DefaultsAreTheEnglishBuildAtNoonOnNewYearsDay2000) {
+  RunnerOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({}, o, error));
+  EXPECT_FALSE(o.dutch);
+  EXPECT_DOUBLE_EQ(o.startTimeOfDay, 12 * 3600);
+  EXPECT_EQ(o.month * 10000 + o.day * 100 + o.year % 100, 10100);
+  EXPECT_DOUBLE_EQ(o.until, 86400);
+}
+
+TEST(RunnerArguments, RejectsBadArgumentsWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--build", "fr"},      {"--start", "24:00:00"}, {"--start", "12:00"},
+      {"--date", "02-30-2023"}, {"--date", "13-01-2000"}, {"--keys", "45F5"},
+      {"--keys", "x:F5"},     {"--keys", "1:F13"},     {"--until", "-1"},
+      {"--until", "nan"},     {"--until", "90000"},    {"--frobnicate", "1"},
+      {"--until"},            {"stray"},               {"--dir", ""}};
+  for (const auto& args : bad) {
+    RunnerOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse(args, o, error)) << args[0];
+    EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
+
+TEST(RunnerArguments, KeyNamesGiveTheirKeyTexts) {
+  const std::vector<std::pair<std::string, std::string_view>> names = {
+      {"F1", key::F1},   {"F11", key::F11},    {"F12", key::F12},     {"Up", key::Up},
+      {"Down", key::Down}, {"Left", key::Left}, {"Right", key::Right}, {"Esc", key::Escape},
+      {"Plus", key::Plus}, {"Minus", key::Minus}, {"Period", key::Period}, {"0", key::Zero}};
+  for (const auto& [name, text] : names) {
+    std::string keyText;
+    ASSERT_TRUE(KeyTextForName(name, keyText)) << name;
+    EXPECT_EQ(keyText, text) << name;
+  }
+  std::string keyText;
+  EXPECT_FALSE(KeyTextForName("Shift", keyText));
+  EXPECT_FALSE(KeyTextForName("", keyText));
+}
+
+}  // namespace
+}  // namespace drels
