@@ -1,0 +1,204 @@
+#include "console/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "console/sdl/local_clock.h"
+#include "console/sdl/program_file.h"
+#include "console/sdl/sdl_audio.h"
+#include "console/sdl/sdl_keys.h"
+#include "console/sdl/sdl_video.h"
+#include "console/sdl/square_wave.h"
+#include "console/stop.h"
+
+namespace drels {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Ctrl+Break, Ctrl+C, SIGINT and SIGTERM end the program at once, as an interrupted program
+// does (128 + SIGINT); the window's close button ends it as the user's own choice, status 0.
+constexpr int kInterruptedStatus = 130;
+
+// A tune whose samples the device has not taken this long after its end is given up, so a
+// stalled audio device cannot hold the program still.
+constexpr auto kAudioGrace = std::chrono::seconds(1);
+constexpr auto kDrainPoll = std::chrono::milliseconds(2);
+
+// A duration in seconds, held to [0, one day] so that no value can overflow the clock's type.
+Clock::duration Seconds(double seconds) {
+  const double held = std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, 86400.0);
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(held));
+}
+
+// SDL_Quit, when the host is gone.
+struct SdlLibrary {
+  SdlLibrary() = default;
+  SdlLibrary(const SdlLibrary&) = delete;
+  SdlLibrary& operator=(const SdlLibrary&) = delete;
+  ~SdlLibrary() { SDL_Quit(); }
+};
+
+class SdlDesktop final : public SdlHost {
+ public:
+  SdlDesktop(std::unique_ptr<SdlVideo> video, std::unique_ptr<SdlAudio> audio)
+      : video_(std::move(video)), audio_(std::move(audio)) {}
+
+  void Attach(const Screen& screen, KeyQueue& keys) override {
+    screen_ = &screen;
+    keys_ = &keys;
+  }
+
+  double TimeOfDay() override { return clock_.TimeOfDay(); }
+  CalendarDate Today() override { return clock_.Today(); }
+
+  void PumpEvents() override {
+    if (!video_) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+    if (screen_ != nullptr) video_->Present(*screen_, Clock::now());
+  }
+
+  void PlayTones(std::span<const Tone> tones) override {
+    const Clock::time_point end = Clock::now() + Seconds(TonesSeconds(tones));
+    const bool sounding = audio_ && audio_->Queue(RenderSquareWaves(tones, kSampleRate));
+    WaitUntil(end, [] { return false; });
+    if (sounding) {
+      WaitUntil(
+          end + kAudioGrace, [this] { return audio_->Drained(); }, kDrainPoll);
+      audio_->Clear();
+    }
+  }
+
+  void Wait(double seconds, bool untilKey) override {
+    const Clock::time_point end = Clock::now() + Seconds(seconds);
+    WaitUntil(end, [this, untilKey] { return untilKey && keys_ != nullptr && !keys_->Empty(); });
+  }
+
+  bool StartProgramFile(std::string_view /*name*/, std::string& error) override {
+    // The next world is this very program started anew, whatever name the build gives it: a
+    // file of that name in the current directory could be anything.
+    const std::string path = OwnProgramFile(error);
+    if (path.empty()) return false;
+    ShutDown();
+    ReplaceProcess(path, error);
+    return false;
+  }
+
+ private:
+  void ShutDown() {
+    audio_.reset();
+    video_.reset();
+    SDL_Quit();
+  }
+
+  [[noreturn]] void Interrupt() {
+    if (audio_) audio_->Clear();
+    throw Stop{Stop::Then::EndProgram, kInterruptedStatus, "interrupted"};
+  }
+
+  void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:  // a signal (SIGINT, SIGTERM); the close button comes first as a window event
+        Interrupt();
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+          if (audio_) audio_->Clear();
+          throw Stop{Stop::Then::EndProgram, 0, {}};
+        }
+        video_->Redraw();  // exposed, resized, restored: draw it again
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        video_->RestoreTexture();
+        break;
+      case SDL_KEYDOWN:
+        HandleKeyDown(event.key);
+        break;
+      case SDL_TEXTINPUT:
+        for (const std::string& text : ReadTextInput(event.text.text)) Push(text);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void HandleKeyDown(const SDL_KeyboardEvent& key) {
+    const KeyDown down = ReadKeyDown(key.keysym.sym, key.keysym.mod);
+    switch (down.action) {
+      case KeyAction::Key:
+        Push(down.keyText);
+        break;
+      case KeyAction::ToggleFullScreen:
+        if (key.repeat == 0) video_->ToggleFullScreen();
+        break;
+      case KeyAction::Interrupt:
+        Interrupt();
+      case KeyAction::Ignore:
+        break;
+    }
+  }
+
+  void Push(std::string_view keyText) {
+    if (keys_ != nullptr) keys_->Push(keyText);  // a full buffer drops the key, as on a PC
+  }
+
+  // Sleeps until `end` or until `done`, handling events and showing changed frames meanwhile.
+  // It wakes for events, for the next frame that is due, and every `poll` at the latest;
+  // otherwise it sleeps, so a long wait costs next to no processor time.
+  void WaitUntil(Clock::time_point end, const std::function<bool()>& done,
+                 Clock::duration poll = Clock::duration::max()) {
+    for (;;) {
+      PumpEvents();
+      if (done()) return;
+      const Clock::time_point now = Clock::now();
+      if (now >= end) return;
+      Clock::time_point wake = std::min(end, now + std::min(poll, end - now));
+      if (video_ && screen_ != nullptr) wake = std::min(wake, video_->NextFrameDue(*screen_));
+      SleepFor(wake - now);
+    }
+  }
+
+  void SleepFor(Clock::duration span) {
+    using std::chrono::milliseconds;
+    const auto whole = std::chrono::duration_cast<milliseconds>(span);
+    if (video_ && whole.count() >= 1) {
+      // Returns early when an event arrives; the rest of a millisecond is slept below.
+      SDL_WaitEventTimeout(nullptr,
+                           static_cast<int>(std::min<milliseconds::rep>(whole.count(), 100)));
+    } else if (span > Clock::duration::zero()) {
+      std::this_thread::sleep_for(span);
+    }
+  }
+
+  SdlLibrary library_;  // first made, last gone
+  std::unique_ptr<SdlVideo> video_;
+  std::unique_ptr<SdlAudio> audio_;
+  LocalClock clock_;
+  const Screen* screen_ = nullptr;
+  KeyQueue* keys_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<SdlHost> SdlHost::Open(const std::string& title, std::string& error) {
+  std::unique_ptr<SdlVideo> video = SdlVideo::Open(title, error);
+  if (!video) {
+    SDL_Quit();
+    return nullptr;
+  }
+  std::string audioError;
+  std::unique_ptr<SdlAudio> audio = SdlAudio::Open(audioError);
+  if (!audio) {
+    std::fprintf(stderr, "%s: no sound (%s); running silent\n", title.c_str(), audioError.c_str());
+  }
+  return std::make_unique<SdlDesktop>(std::move(video), std::move(audio));
+}
+
+}  // namespace drels
