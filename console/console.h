@@ -27,6 +27,7 @@ inline constexpr ToFileTag ToFile{};
 class Console {
  public:
   explicit Console(Host& host);
+  ~Console();  // closes a file left open (its unfinished line is not written)
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -98,6 +99,13 @@ class Console {
   int textColour() const { return colour_; }
 
  private:
+  void PutCharacter(unsigned char character);
+  void PutText(std::string_view text);
+  void EndLine();
+  void PrintOnScreen(std::string_view text, Line line);
+  void PrintIntoFile(std::string_view text, Line line);
+  void WritePendingLine();
+
   // Implementation state; see console.cpp.
   Host& host_;
   Screen screen_;
@@ -106,6 +114,9 @@ class Console {
   MusicState music_;
   int row_ = 1;
   int column_ = 1;
+  // The last column was just printed: the next character goes to column 1 of the next row,
+  // while an end of line only moves there once.
+  bool wrapPending_ = false;
   int colour_ = 7;
   std::mt19937_64 random_{0};
   std::vector<float> scripted_;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/host.h"
+#include "console/text_grid.h"
 
 namespace drels {
 
@@ -60,14 +63,28 @@ class HeadlessHost final : public Host {
   void OnRun(std::string_view name) override;
 
  private:
+  // A tune's sounding part on the audio timeline.
+  struct ToneSpan {
+    double startSeconds;
+    double frequencyHz;
+    double seconds;
+  };
+
+  double Now() const;  // options_.startTimeOfDay + elapsed_
+  void DeliverDueKeys();
+  void Present();
+  void StopWhenTimeIsUp() const;
+  void Trace(const std::string& event);
+
   // Implementation state; see headless_host.cpp.
   HeadlessOptions options_;
   const Screen* screen_ = nullptr;
   KeyQueue* keys_ = nullptr;
   double elapsed_ = 0;
   std::vector<std::pair<double, std::string>> pendingKeys_;  // sorted by time
+  std::size_t nextKey_ = 0;                                  // the first not yet delivered
   std::vector<std::string> trace_;
-  std::vector<std::int16_t> audio_;
+  std::vector<ToneSpan> audio_;
   std::uint64_t framesPresented_ = 0;
   std::uint64_t lastGeneration_ = 0;
 };
