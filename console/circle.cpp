@@ -25,7 +25,9 @@ void PlotOctants(Screen& screen, std::int64_t cx, std::int64_t cy, std::int64_t 
 
 // The integer midpoint algorithm: one octant is walked from (r, 0) towards the diagonal, each
 // step moving up one row and, when the midpoint lies outside the circle, one column in; the
-// other seven octants are its mirror images. The result is 8-connected and one pixel wide.
+// other seven octants are its mirror images. The result is 8-connected and one pixel wide: a
+// point on the diagonal reached by a straight step would only fill the corner between its
+// neighbour and that neighbour's mirror image, which already touch, so it is left out.
 void DrawCircleOn(Screen& screen, int x, int y, float radius, int colour) {
   if (!std::isfinite(radius) || radius > kLargestRadius) return;
   const auto r = static_cast<std::int64_t>(std::nearbyint(radius));  // ties to even
@@ -33,9 +35,12 @@ void DrawCircleOn(Screen& screen, int x, int y, float radius, int colour) {
   std::int64_t dx = r;
   std::int64_t dy = 0;
   std::int64_t decision = 1 - r;
+  bool steppedIn = true;  // whether the last step moved a column in
   while (dx >= dy) {
-    PlotOctants(screen, x, y, dx, dy, colour);
+    const bool cornerOnly = dx == dy && dy > 0 && !steppedIn;
+    if (!cornerOnly) PlotOctants(screen, x, y, dx, dy, colour);
     ++dy;
+    steppedIn = decision >= 0;
     if (decision < 0) {
       decision += 2 * dy + 1;
     } else {
