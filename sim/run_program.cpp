@@ -1,0 +1,53 @@
+#include "sim/run_program.h"
+
+#include <cstdio>
+#include <string>
+
+#include "console/console.h"
+#include "console/stop.h"
+#include "sim/start_up.h"
+#include "sim/world.h"
+
+namespace drels {
+namespace {
+
+// Room for the longest texts a world holds, so that a pass never allocates. The melody grows
+// by a contest mark in every pass spent near a feed point.
+void ReserveTexts(World& world) {
+  world.melody.reserve(256);
+  world.messageText.reserve(64);
+  world.titleText.reserve(32);
+  world.keyText.reserve(16);
+}
+
+}  // namespace
+
+int RunProgram(Console& console, const Build& build) {
+  for (int n = 1;; ++n) {
+    World world{};
+    ReserveTexts(world);
+    Stage s{world, console, build};
+    console.NoteWorld(n);
+    try {
+      StartWorld(s);
+    } catch (const Stop& stop) {
+      switch (stop.then) {
+        case Stop::Then::NextWorld:
+          continue;
+        case Stop::Then::EndProgram:
+          if (!stop.message.empty()) std::fprintf(stderr, "%s\n", stop.message.c_str());
+          return stop.status;
+        case Stop::Then::RunProgramFile: {
+          std::string error;
+          if (!console.host().StartProgramFile(stop.message, error)) {
+            std::fprintf(stderr, "cannot start %s: %s\n", stop.message.c_str(), error.c_str());
+            return 1;
+          }
+          continue;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace drels
