@@ -49,7 +49,8 @@ class Console {
   // A blank or "-", the digits, a blank.
   void PrintNumber(double value, Line line = Line::Stay);
   // Each run of "#" is a field for the next value: rounded, right-aligned, a minus taking a
-  // position; a value too wide is printed whole after "%".
+  // position; a value too wide is printed whole after "%". More values than fields: the format
+  // starts again; fewer: the text stops in front of the first field left without a value.
   void PrintFormatted(std::string_view format, std::initializer_list<double> values,
                       Line line = Line::Stay);
   // The same three into the open file.

@@ -30,6 +30,21 @@ TEST(Keys, EveryKeyTextPressedReachesThePollInOrder) {
   EXPECT_EQ(std::string(key::F11), std::string("\0\x85", 2));
 }
 
+TEST(Keys, PressesGivenInAnyOrderArriveByTheirTimes) {
+  HeadlessHost host;
+  host.PressKeyAt(2, "b");
+  host.PressKeyAt(1, "a");
+  host.PressKeyAt(1, "c");   // at the same moment as "a", and after it
+  host.PressKeyAt(0.5, "");  // no key at all
+  Console console(host);
+  host.Advance(1.5);
+  host.PressKeyAt(0.25, "d");  // already past: it comes at once, before "b"
+  host.Advance(1);
+  std::string typed;
+  for (std::string key = console.PollKey(); !key.empty(); key = console.PollKey()) typed += key;
+  EXPECT_EQ(typed, "acdb");
+}
+
 TEST(Keys, TheBufferHoldsSixteenKeysAndDropsTheRest) {
   HeadlessHost host;
   for (int i = 0; i < 20; ++i) host.PressKeyAt(0.5, std::string(1, static_cast<char>('a' + i)));
