@@ -79,6 +79,20 @@ TEST(AboutScreen, WithoutAKeyRunsBothCountdownsOutAndLeavesSoundAndPanelOff) {
   EXPECT_EQ(u.Colour(1, 1), PrintColour(countdowns.back().back()));
 }
 
+TEST(AboutScreen, CountdownsAcrossMidnightLastTheirTwentySeconds) {
+  HeadlessOptions options;
+  options.startTimeOfDay = 86400 - 10;
+  UiWorld u(EnglishBuild(), options);
+  const double start = u.host.Elapsed();
+  const std::size_t mark = u.Mark();
+
+  ShowAboutScreen(u.stage);
+
+  EXPECT_NEAR(u.host.Elapsed() - start, 40 + 2 * kFanfareSeconds, 0.2);
+  for (const auto& prints : Countdowns(u, mark)) EXPECT_LE(prints.size(), 41u);
+  EXPECT_EQ(u.world.soundOn, 0);
+}
+
 TEST(AboutScreen, AKeyAtEachCountdownEndsItAndTurnsSoundAndPanelOn) {
   UiWorld u;
   const double start = u.host.Elapsed();
