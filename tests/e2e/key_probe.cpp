@@ -1,0 +1,59 @@
+// A small program on the desktop host and the console, driven by the end-to-end script: it
+// draws a filled circle and a line of text, plays one tone, then prints every key text it gets
+// as hex (one line each, e.g. "003b" for F1) until Escape.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "console/sdl/sdl_host.h"
+#include "console/stop.h"
+
+namespace {
+
+void PrintHex(const std::string& keyText) {
+  for (char c : keyText) std::printf("%02x", static_cast<unsigned char>(c));
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+int Probe(drels::Console& console) {
+  console.OpenGraphicsScreen();
+  console.DrawCircle(320, 240, 100, 15);
+  console.FillRegion(320, 240, 12, 15);
+  console.MoveCursor(1, 1);
+  console.SetTextColor(14);
+  console.PrintText("key probe");
+  console.PollKey();           // shows the picture
+  console.PlayMusic("l4o2a");  // 440 Hz, sounding 0.4375 s of 0.5 s
+  std::printf("ready\n");
+  std::fflush(stdout);
+  for (;;) {
+    const std::string keyText = console.PollKey();
+    if (keyText.empty()) {
+      console.SleepOrKey(1);
+      continue;
+    }
+    PrintHex(keyText);
+    if (keyText == drels::key::Escape) return 0;
+  }
+}
+
+}  // namespace
+
+int main() {
+  std::string error;
+  std::unique_ptr<drels::SdlHost> host = drels::SdlHost::Open("key_probe", error);
+  if (!host) {
+    std::fprintf(stderr, "key_probe: %s\n", error.c_str());
+    return 1;
+  }
+  try {
+    drels::Console console(*host);
+    return Probe(console);
+  } catch (const drels::Stop& stop) {
+    if (!stop.message.empty()) std::fprintf(stderr, "key_probe: %s\n", stop.message.c_str());
+    return stop.status;
+  }
+}

@@ -1,0 +1,48 @@
+#include "console/sdl/picture_fit.h"
+
+#include <gtest/gtest.h>
+
+namespace drels {
+namespace {
+
+TEST(PictureFit, LargestWholeFactorCentredOrShrunkToFit) {
+  struct Case {
+    int outputWidth;
+    int outputHeight;
+    PictureRect expected;
+  };
+  const Case cases[] = {
+      {640, 480, {0, 0, 640, 480}},
+      {1280, 1024, {0, 32, 1280, 960}},
+      {1920, 1080, {320, 60, 1280, 960}},
+      {2560, 1440, {320, 0, 1920, 1440}},
+      {3840, 2160, {640, 120, 2560, 1920}},
+      {1279, 959, {319, 239, 640, 480}},
+      {1024, 768, {192, 144, 640, 480}},
+      {320, 240, {0, 0, 320, 240}},
+      {800, 400, {133, 0, 533, 400}},
+      {400, 800, {0, 250, 400, 300}},
+      {0, 480, {0, 0, 0, 0}},
+      {-5, -5, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.outputWidth << " x " << c.outputHeight);
+    const PictureRect r = FitPicture(c.outputWidth, c.outputHeight);
+    EXPECT_EQ(r.x, c.expected.x);
+    EXPECT_EQ(r.y, c.expected.y);
+    EXPECT_EQ(r.width, c.expected.width);
+    EXPECT_EQ(r.height, c.expected.height);
+  }
+}
+
+TEST(PictureFit, WindowLeavesRoomForItsFrame) {
+  EXPECT_EQ(WindowScale(1280, 1024), 2);
+  EXPECT_EQ(WindowScale(1920, 1040), 2);
+  EXPECT_EQ(WindowScale(1280, 960), 1);  // 960 would leave no room for a title bar
+  EXPECT_EQ(WindowScale(3840, 2120), 4);
+  EXPECT_EQ(WindowScale(800, 600), 1);
+  EXPECT_EQ(WindowScale(320, 200), 1);  // never below the picture's own size
+}
+
+}  // namespace
+}  // namespace drels

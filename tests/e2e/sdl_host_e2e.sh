@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# End to end on the desktop host: the key probe runs full-screen on a private virtual X server
+# (1280 x 1024) under openbox. Keys sent with xdotool must arrive as the key texts of the PC
+# keyboard ("+" typed as Shift and "=" included), Alt+Enter must switch to a window and back
+# without being a key, the picture must be scaled by 2 and centred, the tone recorded by SDL's
+# disk audio driver must be 440 Hz for 0.4375 s, and without a display the probe must fail
+# with a message.
+# usage: sdl_host_e2e.sh KEY_PROBE TONE_MEASURE
+# Exit status 77 (skipped) when Xvfb or xdotool is missing.
+set -euo pipefail
+probe=$(realpath "$1")
+measure=$(realpath "$2")
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+for tool in openbox import convert xprop; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
+done
+
+# Under AddressSanitizer: SDL loads its X11 libraries at run time and unloads them at exit, and
+# what they keep until then LeakSanitizer can only report as "unknown module" (a bare SDL program
+# shows the same 240 bytes), so leak checking is off for the probe; memory errors and undefined
+# behaviour are still caught.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+probe_pid=""
+cleanup() {
+  for pid in "$probe_pid" "$wm_pid" "$xvfb_pid"; do
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in probe.out probe.err; do
+    [[ -s "$work/$f" ]] && sed "s/^/  $f: /" "$work/$f" >&2
+  done
+  exit 1
+}
+
+# wait_for SECONDS COMMAND...: polls until COMMAND succeeds; fails after SECONDS.
+wait_for() {
+  local limit=$1
+  shift
+  local deadline=$((SECONDS + limit))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+probe_alive() { kill -0 "$probe_pid" 2>/dev/null; }
+probe_gone() { ! probe_alive; }
+probe_said() { grep -qx "$1" "$work/probe.out"; }
+probe_ready() { probe_said ready || { probe_gone && fail "the probe ended before it was ready"; }; }
+
+# --- Without a display: a clear message and a failure, never an invisible window -------------
+for driver in "" offscreen dummy; do
+  set +e
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER="$driver" SDL_AUDIODRIVER=dummy \
+    timeout 20 "$probe" >"$work/nodisplay.out" 2>"$work/nodisplay.err"
+  status=$?
+  set -e
+  [[ $status -ne 0 && $status -ne 124 ]] ||
+    fail "without a display (video driver '$driver') the probe gave status $status"
+  grep -q "no display: " "$work/nodisplay.err" ||
+    fail "without a display (video driver '$driver') no message: $(cat "$work/nodisplay.err")"
+done
+
+# --- A private X server and a window manager ------------------------------------------------
+# Xvfb picks a free display number itself and writes it once it takes connections.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -br 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 20 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
+
+# --- The probe, its window and its picture ---------------------------------------------------
+# start_probe ENV...: starts the probe with the given environment and waits until its window
+# is visible, focused and has drawn its picture; sets probe_pid and window.
+start_probe() {
+  : >"$work/probe.out"
+  (cd "$work" && exec env "$@" "$probe") >"$work/probe.out" 2>"$work/probe.err" &
+  probe_pid=$!
+  wait_for 30 probe_ready || fail "the probe did not get ready"
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^key_probe$' | head -n 1) ||
+    fail "no window of the probe"
+  timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null ||
+    timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the probe's window"
+}
+
+# wait_probe: waits for the probe to end; sets status to its exit status.
+wait_probe() {
+  wait_for 20 probe_gone || fail "the probe did not end"
+  status=0
+  wait "$probe_pid" || status=$?
+  probe_pid=""
+}
+
+start_probe SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry:/ {print $2}'; }
+has_geometry() { [[ "$(geometry)" == "$1" ]]; }
+wait_for 20 has_geometry 1280x1024 || fail "the window is $(geometry), not full screen"
+
+# Pixels of the picture at (x, y) appear at (2x, 32 + 2y): the filled circle (centre (320, 240),
+# radius 100, white outline, light red inside), the black around it, the black bands above and
+# below, the yellow text in row 1.
+shot="$work/shot.png"
+pixels_are() {
+  import -window root "$shot" 2>/dev/null || return 1
+  local spec x y want got
+  for spec in "$@"; do
+    IFS=, read -r x y want <<<"$spec"
+    got=$(convert "$shot" -format "%[hex:u.p{$x,$y}]" info:- 2>/dev/null) || return 1
+    [[ "${got:0:6}" == "$want" ]] || return 1
+  done
+}
+expected_pixels=(
+  640,512,FF5555 830,512,FF5555 840,512,FFFFFF 841,512,FFFFFF 842,512,000000
+  640,312,FFFFFF 640,313,FFFFFF 640,311,000000 440,512,FFFFFF 439,512,000000
+  640,10,000000 640,1000,000000 0,31,000000 1279,1023,000000
+)
+if ! wait_for 20 pixels_are "${expected_pixels[@]}"; then
+  for spec in "${expected_pixels[@]}"; do
+    IFS=, read -r x y want <<<"$spec"
+    echo "  pixel ($x, $y): $(convert "$shot" -format "%[hex:u.p{$x,$y}]" info:- 2>&1) (want $want)" >&2
+  done
+  fail "the picture is not scaled by 2 and centred"
+fi
+convert "$shot" -crop 160x32+0+32 -format %c histogram:info:- | grep -qi "#FFFF55" ||
+  fail "no yellow text in row 1"
+
+# --- Keys -------------------------------------------------------------------------------------
+xdotool key F1 F11 Up Return
+xdotool type +
+xdotool key period
+keys_arrived() { [[ $(wc -l <"$work/probe.out") -ge 7 ]]; }
+wait_for 20 keys_arrived || fail "not every key arrived"
+
+# Alt+Enter: a window of twice the picture's size, then full screen again; no key for the probe.
+xdotool key alt+Return
+wait_for 20 has_geometry 1280x960 || fail "Alt+Enter gave $(geometry), not a 1280x960 window"
+xdotool key alt+Return
+wait_for 20 has_geometry 1280x1024 || fail "a second Alt+Enter gave $(geometry), not full screen"
+
+xdotool key Escape
+wait_probe
+[[ $status -eq 0 ]] || fail "the probe ended with status $status on Escape"
+
+expected=$'ready\n003b\n0085\n0048\n0d\n2b\n2e\n1b'
+[[ "$(cat "$work/probe.out")" == "$expected" ]] ||
+  fail "key texts: got $(tr '\n' ' ' <"$work/probe.out"), want $(tr '\n' ' ' <<<"$expected")"
+! grep -q "running silent" "$work/probe.err" || fail "the probe found no audio device"
+
+# --- The tone -----------------------------------------------------------------------------------
+read -r hz seconds < <("$measure" "$work/audio.raw" 48000) || fail "no tone recorded"
+awk -v hz="$hz" -v s="$seconds" 'BEGIN { exit !(hz > 439 && hz < 441 && s > 0.433 && s < 0.442) }' ||
+  fail "the tone was $hz Hz for $seconds s, not 440 Hz for 0.4375 s"
+
+# --- Ending at once: Ctrl+C, Ctrl+Break and SIGTERM interrupt (status 130); closing is a choice (0)
+for way in ctrl+c ctrl+Pause alt+F4 TERM; do
+  start_probe SDL_AUDIODRIVER=dummy
+  case $way in
+    TERM) kill -s TERM "$probe_pid" ;;
+    *) xdotool key "$way" ;;
+  esac
+  wait_probe
+  if [[ $way == alt+F4 ]]; then
+    [[ $status -eq 0 ]] || fail "closing the window gave status $status, not 0"
+  else
+    [[ $status -eq 130 ]] || fail "$way gave status $status, not 130"
+    grep -q "interrupted" "$work/probe.err" || fail "$way gave no message"
+  fi
+  [[ "$(cat "$work/probe.out")" == ready ]] || fail "$way was taken for a key"
+done
+
+echo "desktop host end to end: all checks passed"
