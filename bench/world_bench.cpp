@@ -1,0 +1,44 @@
+// Passes of the main cycle per second on the headless host, the delay off: what a pass itself
+// costs (two shares of erasing, shifting, stepping and drawing, the key poll, the key phase).
+#include <benchmark/benchmark.h>
+
+#include "console/console.h"
+#include "console/headless/headless_host.h"
+#include "sim/main_cycle.h"
+#include "sim/start_up.h"
+#include "sim/world.h"
+#include "ui/build.h"
+
+namespace {
+
+void BM_MainCyclePass(benchmark::State& state) {
+  drels::HeadlessOptions options;
+  options.keepTrace = false;
+  options.stopAfter = 1e12;
+  drels::HeadlessHost host(options);
+  drels::Console console(host);
+  drels::World world{};
+  world.melody.reserve(256);
+  world.messageText.reserve(64);
+  world.titleText.reserve(32);
+  drels::Stage stage{world, console, drels::EnglishBuild()};
+  console.OpenGraphicsScreen();
+  console.SeedRandom(console.ClockSeconds());
+  world.worldStart = console.ClockSeconds();
+  world.infoHidden = 1;
+  drels::InitWorldValues(stage);
+  drels::LayOutBody(stage, drels::WormId::One);
+  drels::LayOutBody(stage, drels::WormId::Two);
+  world.delayOn = 0;
+  // No random events: a feed point's meal would hold one worm still and a verdict would end
+  // the world; the roaming pass is the one that repeats.
+  world.feedThreshold = 2.0f;
+  for (auto _ : state) {
+    drels::MainCyclePass(stage);
+  }
+  state.counters["passes/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MainCyclePass);
+
+}  // namespace
