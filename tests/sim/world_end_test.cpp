@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -273,6 +274,59 @@ TEST(RunProgram, AFileThatCannotBeWrittenEndsTheProgramWithAMessage) {
     std::error_code ec;
     EXPECT_FALSE(std::filesystem::is_regular_file(dir.path() / "DRELS.txt", ec));
   }
+}
+
+}  // namespace
+}  // namespace drels::test
+
+namespace drels::test {
+namespace {
+
+// The headless host, except that the program file cannot be started.
+class NoProgramFileHost final : public Host {
+ public:
+  explicit NoProgramFileHost(HeadlessOptions options) : inner_(options) {}
+  void Attach(const Screen& screen, KeyQueue& keys) override { inner_.Attach(screen, keys); }
+  double TimeOfDay() override { return inner_.TimeOfDay(); }
+  CalendarDate Today() override { return inner_.Today(); }
+  void PumpEvents() override { inner_.PumpEvents(); }
+  void PlayTones(std::span<const Tone> tones) override { inner_.PlayTones(tones); }
+  void Wait(double seconds, bool untilKey) override { inner_.Wait(seconds, untilKey); }
+  bool StartProgramFile(std::string_view, std::string& error) override {
+    error = "not found";
+    return false;
+  }
+
+ private:
+  HeadlessHost inner_;
+};
+
+TEST(RunProgram, TheDutchBuildBeginsTheNextWorldThroughItsProgramFile) {
+  TempDir dir;
+  HeadlessOptions options;
+  options.stopAfter = 4 * 3600;
+  HeadlessHost host(options);
+  Console console(host);
+  EXPECT_EQ(RunProgram(console, DutchBuild()), 0);  // stopped by the host's time limit
+  const std::vector<std::string>& trace = host.TraceLines();
+  auto at = [&](std::string_view event) {
+    return std::find_if(trace.begin(), trace.end(), [&](const std::string& line) {
+      return line.find(event) != std::string::npos;
+    });
+  };
+  ASSERT_NE(at("RUN \"drels2.exe\""), trace.end());
+  EXPECT_LT(at("RUN \"drels2.exe\""), at("WORLD 2"));
+  EXPECT_NE(at("WORLD 2"), trace.end());
+
+  TempDir failing;
+  NoProgramFileHost noFile(options);
+  Console console2(noFile);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram(console2, DutchBuild()), 1);
+  const std::string error = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(error.find("drels2.exe"), std::string::npos) << error;
+  EXPECT_NE(error.find("not found"), std::string::npos) << error;
+  EXPECT_FALSE(failing.Read("DRELS.txt").empty());  // the record was written first
 }
 
 }  // namespace
