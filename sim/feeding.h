@@ -9,8 +9,8 @@ namespace drels {
 // The six feed kinds by random index.
 struct FeedKind {
   RequestKind kind;
-  bool good;                 // eaten from the rim inwards, arrival colour 11 / 10
-  std::string_view melody;   // the kind's tune
+  bool good;                // eaten from the rim inwards, arrival colour 11 / 10
+  std::string_view melody;  // the kind's tune
   std::int16_t fillColour;
 };
 const FeedKind& FeedKindByIndex(int randomIndex);  // 0 Longer ... 5 Slower

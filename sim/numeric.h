@@ -10,7 +10,9 @@ inline std::int16_t Nearest(float x) {
   return static_cast<std::int16_t>(std::nearbyint(x));  // default rounding: ties to even
 }
 // The largest integer not above x.
-inline std::int16_t WholePart(float x) { return static_cast<std::int16_t>(std::floor(x)); }
+inline std::int16_t WholePart(float x) {
+  return static_cast<std::int16_t>(std::floor(x));
+}
 
 // Seconds from clock reading `from` to reading `to`. The clock starts again at 0 at midnight,
 // so a negative difference gains a day: elapsed times stay finite and non-negative.

@@ -21,7 +21,9 @@ enum class FeedState : std::int16_t { NoFeedPoint, FeedPointOut, Busy };
 
 // Worm 1 is pair[0], worm 2 is pair[1].
 enum class WormId : int { One = 0, Two = 1 };
-inline constexpr WormId Other(WormId w) { return w == WormId::One ? WormId::Two : WormId::One; }
+inline constexpr WormId Other(WormId w) {
+  return w == WormId::One ? WormId::Two : WormId::One;
+}
 
 inline constexpr int kBodyEntries = 26;  // indices 0 to maxLength (25)
 
