@@ -124,6 +124,20 @@ TEST(PropertyChange, JustInsideTheLimitChangesByOneAndRedraws) {
   }
 }
 
+TEST(Stretch, OnlyWormOneIsErasedFirstSoOnlyItsTailCircleGoes) {
+  for (WormId w : {WormId::One, WormId::Two}) {
+    Rig rig;
+    rig.Ready();
+    Worm& worm = rig.worm(w);
+    rig.LayStraight(w, 100, 150, kDown);
+    rig.console.DrawCircle(worm.bodyX[0], worm.bodyY[0], worm.thickness, worm.bodyColour);
+    DrawWholeWorm(rig.s, w);
+    Stretch(rig.s, w);
+    const int tailPixel = rig.Pixel(worm.bodyX[0], worm.bodyY[0] - worm.thickness);
+    EXPECT_EQ(tailPixel, w == WormId::One ? 0 : worm.bodyColour);
+  }
+}
+
 TEST(Lengthen, TheNewHeadLiesOnTheOldOne) {
   Rig rig;
   rig.Ready();
