@@ -2,4 +2,6 @@
 #include "ui/build.h"
 
 // The program takes no arguments and reads no environment of its own.
-int main() { return drels::RunDesktopProgram(drels::DutchBuild(), "drels2"); }
+int main() {
+  return drels::RunDesktopProgram(drels::DutchBuild(), "drels2");
+}

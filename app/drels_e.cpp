@@ -2,4 +2,6 @@
 #include "ui/build.h"
 
 // The program takes no arguments and reads no environment of its own.
-int main() { return drels::RunDesktopProgram(drels::EnglishBuild(), "drels_e"); }
+int main() {
+  return drels::RunDesktopProgram(drels::EnglishBuild(), "drels_e");
+}

@@ -52,7 +52,9 @@ bool ParseTimeOfDay(const std::string& text, double& seconds) {
   return true;
 }
 
-bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeapYear(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 bool ParseDate(const std::string& text, int& month, int& day, int& year) {
   int mdy[3];
@@ -105,12 +107,12 @@ std::string Absolute(const std::string& path) {
 
 bool KeyTextForName(const std::string& name, std::string& keyText) {
   static const std::map<std::string, std::string_view> kNames = {
-      {"F1", key::F1},       {"F2", key::F2},       {"F3", key::F3},     {"F4", key::F4},
-      {"F5", key::F5},       {"F6", key::F6},       {"F7", key::F7},     {"F8", key::F8},
-      {"F9", key::F9},       {"F10", key::F10},     {"F11", key::F11},   {"F12", key::F12},
-      {"Up", key::Up},       {"Down", key::Down},   {"Left", key::Left}, {"Right", key::Right},
-      {"Enter", key::Enter}, {"Esc", key::Escape},  {"Space", key::Space},
-      {"Plus", key::Plus},   {"Minus", key::Minus}, {"Period", key::Period}};
+      {"F1", key::F1},       {"F2", key::F2},        {"F3", key::F3},       {"F4", key::F4},
+      {"F5", key::F5},       {"F6", key::F6},        {"F7", key::F7},       {"F8", key::F8},
+      {"F9", key::F9},       {"F10", key::F10},      {"F11", key::F11},     {"F12", key::F12},
+      {"Up", key::Up},       {"Down", key::Down},    {"Left", key::Left},   {"Right", key::Right},
+      {"Enter", key::Enter}, {"Esc", key::Escape},   {"Space", key::Space}, {"Plus", key::Plus},
+      {"Minus", key::Minus}, {"Period", key::Period}};
   if (auto it = kNames.find(name); it != kNames.end()) {
     keyText = std::string(it->second);
     return true;

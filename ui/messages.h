@@ -26,8 +26,8 @@ struct Messages {
   // Information panel.
   std::string_view minutesFormat, panelLabel, panelWormFormat, panelBlank;
   // Verdicts.
-  std::array<std::string_view, 2> winsLength, diesLength, winsThickness, diesThickness,
-      winsStretch, diesStretch;
+  std::array<std::string_view, 2> winsLength, diesLength, winsThickness, diesThickness, winsStretch,
+      diesStretch;
   // About screen.
   std::string_view welcome;
   std::array<std::string_view, 15> description;

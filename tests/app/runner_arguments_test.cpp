@@ -16,11 +16,13 @@ bool Parse(const std::vector<std::string>& args, RunnerOptions& options, std::st
 TEST(RunnerArguments, ReadsEveryFlag) {
   RunnerOptions o;
   std::string error;
-  ASSERT_TRUE(Parse({"--build", "nl", "--start", "23:59:30", "--date", "02-29-2024", "--keys",
-                     "45:F5 45.5:F2  60:Enter 61:x 62:Space", "--until", "90", "--dir", "/tmp",
-                     "--screenshot", "a.png", "--text", "a.txt", "--trace", "t.txt", "--wav",
-                     "a.wav"},
-                    o, error))
+  ASSERT_TRUE(
+      Parse({"--build",      "nl",         "--start", "23:59:30",
+             "--date",       "02-29-2024", "--keys",  "45:F5 45.5:F2  60:Enter 61:x 62:Space",
+             "--until",      "90",         "--dir",   "/tmp",
+             "--screenshot", "a.png",      "--text",  "a.txt",
+             "--trace",      "t.txt",      "--wav",   "a.wav"},
+            o, error))
       << error;
   EXPECT_TRUE(o.dutch);
   EXPECT_DOUBLE_EQ(o.startTimeOfDay, 23 * 3600 + 59 * 60 + 30);
@@ -50,12 +52,21 @@ TEST(RunnerArguments, DefaultsAreTheEnglishBuildAtNoonOnNewYearsDay2000) {
 }
 
 TEST(RunnerArguments, RejectsBadArgumentsWithAReason) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--build", "fr"},      {"--start", "24:00:00"}, {"--start", "12:00"},
-      {"--date", "02-30-2023"}, {"--date", "13-01-2000"}, {"--keys", "45F5"},
-      {"--keys", "x:F5"},     {"--keys", "1:F13"},     {"--until", "-1"},
-      {"--until", "nan"},     {"--until", "90000"},    {"--frobnicate", "1"},
-      {"--until"},            {"stray"},               {"--dir", ""}};
+  const std::vector<std::vector<std::string>> bad = {{"--build", "fr"},
+                                                     {"--start", "24:00:00"},
+                                                     {"--start", "12:00"},
+                                                     {"--date", "02-30-2023"},
+                                                     {"--date", "13-01-2000"},
+                                                     {"--keys", "45F5"},
+                                                     {"--keys", "x:F5"},
+                                                     {"--keys", "1:F13"},
+                                                     {"--until", "-1"},
+                                                     {"--until", "nan"},
+                                                     {"--until", "90000"},
+                                                     {"--frobnicate", "1"},
+                                                     {"--until"},
+                                                     {"stray"},
+                                                     {"--dir", ""}};
   for (const auto& args : bad) {
     RunnerOptions o;
     std::string error;
@@ -66,8 +77,8 @@ TEST(RunnerArguments, RejectsBadArgumentsWithAReason) {
 
 TEST(RunnerArguments, KeyNamesGiveTheirKeyTexts) {
   const std::vector<std::pair<std::string, std::string_view>> names = {
-      {"F1", key::F1},   {"F11", key::F11},    {"F12", key::F12},     {"Up", key::Up},
-      {"Down", key::Down}, {"Left", key::Left}, {"Right", key::Right}, {"Esc", key::Escape},
+      {"F1", key::F1},     {"F11", key::F11},     {"F12", key::F12},       {"Up", key::Up},
+      {"Down", key::Down}, {"Left", key::Left},   {"Right", key::Right},   {"Esc", key::Escape},
       {"Plus", key::Plus}, {"Minus", key::Minus}, {"Period", key::Period}, {"0", key::Zero}};
   for (const auto& [name, text] : names) {
     std::string keyText;
