@@ -14,13 +14,13 @@ std::string OwnProgramFile(std::string& error) {
   for (;;) {
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (length < 0) {
-      error = std::string("cannot find the program's own file: ") + std::strerror(errno);
+      error = std::string("its own file is unknown: ") + std::strerror(errno);
       return {};
     }
     if (static_cast<std::size_t>(length) < buffer.size()) {
       std::string path(buffer.data(), static_cast<std::size_t>(length));
       if (access(path.c_str(), X_OK) != 0) {
-        error = "cannot start " + path + ": " + std::strerror(errno);
+        error = path + ": " + std::strerror(errno);
         return {};
       }
       return path;
@@ -35,7 +35,7 @@ void ReplaceProcess(const std::string& path, std::string& error) {
   name.push_back('\0');
   char* const argv[] = {name.data(), nullptr};
   execv(path.c_str(), argv);
-  error = "cannot start " + path + ": " + std::strerror(errno);
+  error = path + ": " + std::strerror(errno);
 }
 
 }  // namespace drels

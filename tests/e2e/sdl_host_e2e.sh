@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # End to end on the desktop host: the key probe runs full-screen on a private virtual X server
 # (1280 x 1024) under openbox. Keys sent with xdotool must arrive as the key texts of the PC
-# keyboard ("+" typed as Shift and "=" included), Alt+Enter must switch to a window and back
-# without being a key, the picture must be scaled by 2 and centred, the tone recorded by SDL's
-# disk audio driver must be 440 Hz for 0.4375 s, and without a display the probe must fail
-# with a message.
+# keyboard ("+" typed as Shift and "=" included); Alt+Enter must switch to a window and back
+# without being a key; the picture must be scaled by 2 and centred; the tone recorded by SDL's
+# disk audio driver must be 440 Hz for 0.4375 s; the probe must start its own file anew in the
+# same process; Ctrl+C, Ctrl+Break, SIGTERM and the close button must end it at once; without an
+# audio device it must run silent, saying so once; without a display it must fail with a message.
 # usage: sdl_host_e2e.sh KEY_PROBE TONE_MEASURE
 # Exit status 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
@@ -36,6 +37,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A runtime directory of its own, so that no desktop session of the machine (a Wayland
+# compositor's socket) can be reached: the only display is the one started below.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -95,6 +100,11 @@ start_probe() {
   (cd "$work" && exec env "$@" "$probe") >"$work/probe.out" 2>"$work/probe.err" &
   probe_pid=$!
   wait_for 30 probe_ready || fail "the probe did not get ready"
+  focus_probe
+}
+
+# focus_probe: finds the probe's window and gives it the keyboard; sets window.
+focus_probe() {
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^key_probe$' | head -n 1) ||
     fail "no window of the probe"
   timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null ||
@@ -155,11 +165,22 @@ wait_for 20 has_geometry 1280x960 || fail "Alt+Enter gave $(geometry), not a 128
 xdotool key alt+Return
 wait_for 20 has_geometry 1280x1024 || fail "a second Alt+Enter gave $(geometry), not full screen"
 
+# "r": the probe starts its own file anew. execv keeps the process, so the same process id
+# prints "ready" again from a new window; the file of that name in the current directory is
+# not the one started.
+printf '#!/bin/sh\necho decoy\n' >"$work/key_probe"
+chmod +x "$work/key_probe"
+xdotool type r
+restarted() { (($(grep -c '^ready$' "$work/probe.out") >= 2)); }
+wait_for 30 restarted || fail "the probe did not start anew"
+focus_probe
+wait_for 20 has_geometry 1280x1024 || fail "the new window is $(geometry), not full screen"
+
 xdotool key Escape
 wait_probe
 [[ $status -eq 0 ]] || fail "the probe ended with status $status on Escape"
 
-expected=$'ready\n003b\n0085\n0048\n0d\n2b\n2e\n1b'
+expected=$'ready\n003b\n0085\n0048\n0d\n2b\n2e\n72\nready\n1b'
 [[ "$(cat "$work/probe.out")" == "$expected" ]] ||
   fail "key texts: got $(tr '\n' ' ' <"$work/probe.out"), want $(tr '\n' ' ' <<<"$expected")"
 ! grep -q "running silent" "$work/probe.err" || fail "the probe found no audio device"
@@ -170,8 +191,11 @@ awk -v hz="$hz" -v s="$seconds" 'BEGIN { exit !(hz > 439 && hz < 441 && s > 0.43
   fail "the tone was $hz Hz for $seconds s, not 440 Hz for 0.4375 s"
 
 # --- Ending at once: Ctrl+C, Ctrl+Break and SIGTERM interrupt (status 130); closing is a choice (0)
+# The last run also has no audio device: it runs silent and says so once.
 for way in ctrl+c ctrl+Pause alt+F4 TERM; do
-  start_probe SDL_AUDIODRIVER=dummy
+  audio=dummy
+  [[ $way == TERM ]] && audio=no_such_driver
+  start_probe SDL_AUDIODRIVER=$audio
   case $way in
     TERM) kill -s TERM "$probe_pid" ;;
     *) xdotool key "$way" ;;
@@ -184,6 +208,10 @@ for way in ctrl+c ctrl+Pause alt+F4 TERM; do
     grep -q "interrupted" "$work/probe.err" || fail "$way gave no message"
   fi
   [[ "$(cat "$work/probe.out")" == ready ]] || fail "$way was taken for a key"
+  if [[ $audio == no_such_driver ]]; then
+    [[ $(grep -c "running silent" "$work/probe.err") -eq 1 ]] ||
+      fail "without an audio device no single line on stderr: $(cat "$work/probe.err")"
+  fi
 done
 
 echo "desktop host end to end: all checks passed"
