@@ -130,9 +130,9 @@ wait_for 20 has_geometry 1280x1024 || fail "the window is $(geometry), not full 
 shot="$work/shot.png"
 pixels_are() {
   import -window root "$shot" 2>/dev/null || return 1
-  local spec x y want got
-  for spec in "$@"; do
-    IFS=, read -r x y want <<<"$spec"
+  local point x y want got
+  for point in "$@"; do
+    IFS=, read -r x y want <<<"$point"
     got=$(convert "$shot" -format "%[hex:u.p{$x,$y}]" info:- 2>/dev/null) || return 1
     [[ "${got:0:6}" == "$want" ]] || return 1
   done
@@ -143,8 +143,8 @@ expected_pixels=(
   640,10,000000 640,1000,000000 0,31,000000 1279,1023,000000
 )
 if ! wait_for 20 pixels_are "${expected_pixels[@]}"; then
-  for spec in "${expected_pixels[@]}"; do
-    IFS=, read -r x y want <<<"$spec"
+  for point in "${expected_pixels[@]}"; do
+    IFS=, read -r x y want <<<"$point"
     echo "  pixel ($x, $y): $(convert "$shot" -format "%[hex:u.p{$x,$y}]" info:- 2>&1) (want $want)" >&2
   done
   fail "the picture is not scaled by 2 and centred"
