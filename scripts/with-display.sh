@@ -4,31 +4,31 @@
 # usage: scripts/with-display.sh COMMAND [ARGS...]
 set -euo pipefail
 
-display=""
-for n in $(seq 90 140); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
-done
-[[ -n "$display" ]] || { echo "with-display: no free display number" >&2; exit 1; }
-
-Xvfb ":$display" -screen 0 1280x1024x24 -br -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+state=$(mktemp -d)
+xvfb_pid=""
 wm_pid=""
 cleanup() {
   [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
+  rm -rf "$state"
 }
 trap cleanup EXIT
 
-export DISPLAY=":$display"
-for _ in $(seq 1 100); do
-  xdpyinfo >/dev/null 2>&1 && break
+# Xvfb picks a free display number itself and writes it once it takes connections.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp 3>"$state/display" \
+  >"$state/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 200); do
+  [[ -s "$state/display" ]] && break
   sleep 0.05
 done
-xdpyinfo >/dev/null 2>&1 || { echo "with-display: Xvfb did not start" >&2; exit 1; }
-openbox >/dev/null 2>&1 &
+[[ -s "$state/display" ]] || { echo "with-display: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(tr -d '[:space:]' <"$state/display")"
+
+openbox --sm-disable >"$state/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 1 100); do
+for _ in $(seq 1 200); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
