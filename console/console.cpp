@@ -207,8 +207,18 @@ void Console::ScriptRandom(std::vector<float> fractions) {
   scriptedNext_ = 0;
 }
 
+// Only a key typed during the pause ends it. The keys already waiting are set aside while the
+// host waits for the first new one, and then go back in front of the new ones, in the order in
+// which they were typed.
 void Console::SleepOrKey(float seconds) {
+  std::vector<std::string> typedBefore;
+  while (!keys_.Empty()) typedBefore.push_back(keys_.Pop());
   host_.Wait(WaitSeconds(seconds), true);
+  std::vector<std::string> typedDuring;
+  while (!keys_.Empty()) typedDuring.push_back(keys_.Pop());
+  // The buffer holds no more keys than before; the newest that do not fit are dropped.
+  for (const std::string& k : typedBefore) keys_.Push(k);
+  for (const std::string& k : typedDuring) keys_.Push(k);
 }
 
 void Console::Wait(double seconds) {

@@ -65,7 +65,8 @@ class Console {
   float ClockSeconds();  // seconds since midnight
   void SeedRandom(float seed);
   float RandomFraction();  // uniform in [0, 1), never 1
-  // Returns after `seconds`, or at a key pressed meanwhile, which stays queued.
+  // Returns after `seconds`, or at a key pressed meanwhile, which stays queued. Keys that were
+  // already waiting do not end it.
   void SleepOrKey(float seconds);
   // Waits `seconds` without regard to keys (a pass delay, a countdown tick). Not a busy wait.
   void Wait(double seconds);

@@ -68,20 +68,22 @@ TEST(Keys, QueueWrapsAroundItsStore) {
   EXPECT_EQ(queue.Pop(), "");
 }
 
-TEST(Keys, SleepOrKeyEndsAtTheFirstKeyWhichStaysQueued) {
+TEST(Keys, SleepOrKeyEndsAtTheFirstKeyPressedMeanwhileWhichStaysQueued) {
   HeadlessHost host;
   host.PressKeyAt(2.5, key::F5);
   host.PressKeyAt(2.5, key::F6);
+  host.PressKeyAt(9, "x");
   Console console(host);
   console.SleepOrKey(5);
   EXPECT_DOUBLE_EQ(host.Elapsed(), 2.5);
-  console.SleepOrKey(5);  // a key already waits: at once
-  EXPECT_DOUBLE_EQ(host.Elapsed(), 2.5);
+  console.SleepOrKey(10);  // the keys typed before do not end it; the next key does
+  EXPECT_DOUBLE_EQ(host.Elapsed(), 9);
+  console.SleepOrKey(5);  // no key comes: the whole time, with the keys still waiting
+  EXPECT_DOUBLE_EQ(host.Elapsed(), 14);
   EXPECT_EQ(console.PollKey(), key::F5);
   EXPECT_EQ(console.PollKey(), key::F6);
-  const double polled = host.Elapsed();
-  console.SleepOrKey(5);  // no key comes: the whole time
-  EXPECT_DOUBLE_EQ(host.Elapsed(), polled + 5);
+  EXPECT_EQ(console.PollKey(), "x");
+  EXPECT_EQ(console.PollKey(), "");
 }
 
 TEST(Keys, PlainWaitsAndTunesIgnoreKeysButDeliverThem) {
