@@ -159,9 +159,10 @@ TEST(EndWorld, KeysDuringThePausesOnlyCutThemShort) {
   rig.Ready();
   const double start = rig.host.Elapsed();
   rig.host.PressKeyAt(start + 1, key::Enter);
+  rig.host.PressKeyAt(start + 3, "x");  // the Enter still waiting does not end the second pause
   const Stop stop = StopOf([&] { EndWorld(rig.s); });
   EXPECT_EQ(stop.then, Stop::Then::NextWorld);  // the key of the last pass decides, not this one
-  EXPECT_LT(rig.host.Elapsed() - start, 2.0);
+  EXPECT_NEAR(rig.host.Elapsed() - start, 3.0, 0.05);
   EXPECT_EQ(dir.Read("DRELS.txt").substr(0, 20), "12-21-1995,16:12:01,");
 }
 
