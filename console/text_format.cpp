@@ -29,7 +29,11 @@ std::string Magnitude(double value) {
 }  // namespace
 
 std::string NumberText(double value) {
-  return std::string(std::signbit(value) && value != 0 ? "-" : " ") + Magnitude(value) + " ";
+  // Built by appending: GCC 12 at -O3 mistakes the chain of operator+ for an overlapping copy.
+  std::string text(1, std::signbit(value) && value != 0 ? '-' : ' ');
+  text += Magnitude(value);
+  text += ' ';
+  return text;
 }
 
 std::string WholeNumberText(double value) {
