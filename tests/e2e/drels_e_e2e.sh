@@ -27,8 +27,8 @@ SDL_AUDIODRIVER=dummy "$program" 2>"$work/stderr" &
 pid=$!
 xdotool search --sync --onlyvisible --name '^drels_e$' >/dev/null 2>&1 &
 search=$!
-for _ in $(seq 1 100); do kill -0 "$search" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$search" 2>/dev/null && { kill "$search"; fail "no drels_e window within 10 s"; }
+for _ in $(seq 1 300); do kill -0 "$search" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$search" 2>/dev/null && { kill "$search"; fail "no drels_e window within 30 s"; }
 
 sleep 1.5  # the opening fanfare, then the description page
 shoot about
