@@ -7,6 +7,7 @@ struct PictureRect {
   int y = 0;
   int width = 0;
   int height = 0;
+  friend bool operator==(const PictureRect&, const PictureRect&) = default;
 };
 
 // Where the 640 x 480 picture goes on an output of the given size: scaled by the largest whole

@@ -21,7 +21,6 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string& error) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  SDL_PauseAudioDevice(device, 0);
   return std::unique_ptr<SdlAudio>(new SdlAudio(device));
 }
 
@@ -32,7 +31,11 @@ SdlAudio::~SdlAudio() {
 
 bool SdlAudio::Queue(std::span<const std::int16_t> samples) {
   if (samples.empty()) return true;
-  return SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes())) == 0;
+  if (SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes())) != 0) {
+    return false;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
 }
 
 bool SdlAudio::Drained() const {
@@ -41,6 +44,8 @@ bool SdlAudio::Drained() const {
 
 void SdlAudio::Clear() {
   SDL_ClearQueuedAudio(device_);
+  // Paused between tunes, SDL's audio thread sleeps instead of feeding the device silence.
+  SDL_PauseAudioDevice(device_, 1);
 }
 
 }  // namespace drels

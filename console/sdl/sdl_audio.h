@@ -9,8 +9,8 @@
 
 namespace drels {
 
-// The audio device, fed 48 kHz mono samples through SDL's queue. It keeps running (playing
-// silence when nothing is queued), so a tune starts without delay.
+// The audio device, fed 48 kHz mono samples through SDL's queue. It runs while a tune is
+// queued and is paused once it is cleared, so between tunes it costs no processor time.
 class SdlAudio {
  public:
   // Starts the audio subsystem on its own, so a machine without sound still gets its window.
@@ -24,7 +24,7 @@ class SdlAudio {
   bool Queue(std::span<const std::int16_t> samples);
   // True once every queued sample has gone to the device.
   bool Drained() const;
-  // Silences what is still queued.
+  // Silences what is still queued and pauses the device.
   void Clear();
 
  private:

@@ -114,10 +114,6 @@ class SdlDesktop final : public SdlHost {
         }
         video_->Redraw();  // exposed, resized, restored: draw it again
         break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        video_->RestoreTexture();
-        break;
       case SDL_KEYDOWN:
         HandleKeyDown(event.key);
         break;

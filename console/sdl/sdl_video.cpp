@@ -16,14 +16,9 @@ bool IsInvisibleDriver(const char* driver) {
          (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-std::uint32_t Argb(std::uint8_t colour) {
-  return 0xFF000000u | kPalette[colour & 15];
-}
-
 }  // namespace
 
 std::unique_ptr<SdlVideo> SdlVideo::Open(const std::string& title, std::string& error) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour: sharp square pixels
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return nullptr;
@@ -34,6 +29,12 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(const std::string& title, std::string& 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  // On X11, SDL would otherwise put the window's pixels through an OpenGL renderer, which with
+  // software rendering costs more memory and processor time than sending them as they are.
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   SDL_Window* window = SDL_CreateWindow(
       title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth, kScreenHeight,
       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -42,17 +43,9 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(const std::string& title, std::string& 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer == nullptr) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
-  }
-  std::unique_ptr<SdlVideo> video(new SdlVideo(window, renderer));
-  video->RestoreTexture();
-  if (video->texture_ == nullptr) {
+  std::unique_ptr<SdlVideo> video(new SdlVideo(window));
+  SDL_Surface* surface = nullptr;
+  if (!video->Prepare(surface)) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
   }
@@ -61,18 +54,16 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(const std::string& title, std::string& 
   return video;
 }
 
-SdlVideo::SdlVideo(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window),
-      renderer_(renderer),
-      shown_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0),
-      argb_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0) {
+SdlVideo::SdlVideo(SDL_Window* window)
+    : window_(window), shown_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0) {
+  changed_.reserve(kScreenHeight / kChangedBandRows + 1);
+  updated_.reserve(kScreenHeight / kChangedBandRows + 1);
   ReadRefreshRate();
 }
 
 SdlVideo::~SdlVideo() {
   SDL_StopTextInput();
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
+  if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -86,14 +77,6 @@ void SdlVideo::ReadRefreshRate() {
   }
   framePeriod_ =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
-}
-
-void SdlVideo::RestoreTexture() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               kScreenWidth, kScreenHeight);
-  uploadAll_ = true;
-  redraw_ = true;
 }
 
 void SdlVideo::ToggleFullScreen() {
@@ -113,52 +96,84 @@ void SdlVideo::ToggleFullScreen() {
 }
 
 bool SdlVideo::Changed(const Screen& screen) const {
-  return redraw_ || uploadAll_ || screen.Generation() != generation_;
+  return redraw_ || screen.Generation() != generation_;
 }
 
 SdlVideo::Clock::time_point SdlVideo::NextFrameDue(const Screen& screen) const {
   return Changed(screen) ? lastFrame_ + framePeriod_ : Clock::time_point::max();
 }
 
-// Uploads the band of rows that differ from what the texture holds; after a quiet pass that
-// is often a few rows of text or one worm's circles.
-void SdlVideo::Upload(const Screen& screen) {
-  int first = 0;
-  int last = kScreenHeight - 1;
-  if (!uploadAll_) {
-    const auto rowDiffers = [&](int y) {
-      return std::memcmp(screen.Row(y), &shown_[static_cast<std::size_t>(y) * kScreenWidth],
-                         kScreenWidth) != 0;
-    };
-    while (first <= last && !rowDiffers(first)) ++first;
-    while (last >= first && !rowDiffers(last)) --last;
-    if (first > last) return;
+bool SdlVideo::Prepare(SDL_Surface*& surface) {
+  surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
+  if (surface == surface_ && surface->w == surfaceWidth_ && surface->h == surfaceHeight_) {
+    return true;
   }
-  const std::size_t begin = static_cast<std::size_t>(first) * kScreenWidth;
-  const std::size_t end = static_cast<std::size_t>(last + 1) * kScreenWidth;
-  std::memcpy(&shown_[begin], screen.Row(first), end - begin);
-  std::transform(&shown_[begin], &shown_[0] + end, &argb_[begin], Argb);
-  const SDL_Rect band{0, first, kScreenWidth, last - first + 1};
-  if (SDL_UpdateTexture(texture_, &band, &argb_[begin], kScreenWidth * 4) == 0) {
-    uploadAll_ = false;
+  // A new surface: the window was made or resized.
+  surface_ = surface;
+  surfaceWidth_ = surface->w;
+  surfaceHeight_ = surface->h;
+  if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
+  canvas_ = nullptr;
+  if (surface->format->BytesPerPixel != 4) {
+    canvas_ =
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (canvas_ == nullptr) {
+      surface_ = nullptr;
+      return false;
+    }
+  }
+  scaler_.SetArea(FitPicture(surface->w, surface->h));
+  redraw_ = true;
+  return true;
+}
+
+void SdlVideo::Draw(const Screen& screen, SDL_Surface* surface) {
+  SDL_Surface* pixels = canvas_ != nullptr ? canvas_ : surface;
+  PixelTarget target;
+  target.pixels = static_cast<std::uint8_t*>(pixels->pixels);
+  target.pitch = pixels->pitch;
+  for (std::size_t i = 0; i < kPalette.size(); ++i) {
+    target.colours[i] = SDL_MapRGB(pixels->format, (kPalette[i] >> 16) & 0xFF,
+                                   (kPalette[i] >> 8) & 0xFF, kPalette[i] & 0xFF);
+  }
+  updated_.clear();
+  if (redraw_) {
+    SDL_FillRect(pixels, nullptr, target.colours[0]);
+    changed_.assign(1, PictureRect{0, 0, kScreenWidth, kScreenHeight});
+    updated_.push_back(SDL_Rect{0, 0, surface->w, surface->h});
+  } else {
+    FindChangedRects(screen.Data(), shown_.data(), changed_);
+  }
+  for (const PictureRect& rect : changed_) {
+    scaler_.Draw(screen.Data(), rect, target);
+    const std::size_t begin = static_cast<std::size_t>(rect.y) * kScreenWidth;
+    std::memcpy(&shown_[begin], screen.Row(rect.y),
+                static_cast<std::size_t>(rect.height) * kScreenWidth);
+    if (!redraw_) {
+      const PictureRect out = scaler_.OutputOf(rect);
+      updated_.push_back(SDL_Rect{out.x, out.y, out.width, out.height});
+    }
+  }
+  if (canvas_ != nullptr) {
+    for (SDL_Rect rect : updated_) SDL_BlitSurface(canvas_, &rect, surface, &rect);
   }
 }
 
 void SdlVideo::Present(const Screen& screen, Clock::time_point now) {
-  if (texture_ == nullptr || !Changed(screen) || now < lastFrame_ + framePeriod_) return;
-  Upload(screen);
+  if (!Changed(screen) || now < lastFrame_ + framePeriod_) return;
+  SDL_Surface* surface = nullptr;
+  if (!Prepare(surface)) return;  // no pixels to draw into now (minimised): try again later
+  const bool locked = SDL_MUSTLOCK(surface);
+  if (locked && SDL_LockSurface(surface) != 0) return;
+  Draw(screen, surface);
+  if (locked) SDL_UnlockSurface(surface);
   generation_ = screen.Generation();
   redraw_ = false;
   lastFrame_ = now;
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const PictureRect fit = FitPicture(width, height);
-  const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  if (!updated_.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, updated_.data(), static_cast<int>(updated_.size()));
+  }
 }
 
 }  // namespace drels

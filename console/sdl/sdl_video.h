@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "console/sdl/picture_scaler.h"
 
 namespace drels {
 
 // The window and what it shows: the 640 x 480 picture scaled by a whole factor, centred on
-// black, nearest-neighbour. It starts full-screen at the desktop's resolution.
+// black, nearest-neighbour. It starts full-screen at the desktop's resolution. The picture is
+// drawn straight into the window's pixels and only the rectangles that changed are sent to the
+// display: with software rendering, scaling and sending the whole window each frame would cost
+// a large share of a processor.
 class SdlVideo {
  public:
   using Clock = std::chrono::steady_clock;
@@ -29,9 +33,6 @@ class SdlVideo {
   void ToggleFullScreen();
   // The window must be drawn again, though the picture did not change (exposed, resized).
   void Redraw() { redraw_ = true; }
-  // The renderer lost its textures: make a new one and upload the whole picture.
-  void RestoreTexture();
-
   // Shows `screen` if it (or the window) changed since the last frame, but no sooner than one
   // refresh of the display after that frame.
   void Present(const Screen& screen, Clock::time_point now);
@@ -40,17 +41,23 @@ class SdlVideo {
   Clock::time_point NextFrameDue(const Screen& screen) const;
 
  private:
-  SdlVideo(SDL_Window* window, SDL_Renderer* renderer);
+  explicit SdlVideo(SDL_Window* window);
   bool Changed(const Screen& screen) const;
   void ReadRefreshRate();
-  void Upload(const Screen& screen);
+  // Fits the picture to the window's pixels (new after a resize); false when there are none.
+  bool Prepare(SDL_Surface*& surface);
+  // Draws the rectangles in `changed_` into the window's pixels; all of it on a redraw.
+  void Draw(const Screen& screen, SDL_Surface* surface);
 
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_ = nullptr;
-  std::vector<std::uint8_t> shown_;  // the colour indices in the texture
-  std::vector<std::uint32_t> argb_;  // one row band in the texture's format
-  bool uploadAll_ = true;
+  SDL_Surface* surface_ = nullptr;  // the window's pixels when last drawn into
+  int surfaceWidth_ = 0;
+  int surfaceHeight_ = 0;
+  SDL_Surface* canvas_ = nullptr;  // 32-bit pixels for windows whose own pixels are not
+  PictureScaler scaler_;
+  std::vector<std::uint8_t> shown_;  // the colour indices the window shows
+  std::vector<PictureRect> changed_;
+  std::vector<SDL_Rect> updated_;
   bool redraw_ = true;
   std::uint64_t generation_ = 0;
   Clock::duration framePeriod_{};

@@ -54,9 +54,14 @@ for c in FF55FF FF5555; do
 done
 grep -q '#AAAAAA' <<<"$world" || fail "world: no panel label in row 1"
 
-xdotool key Return
-for _ in $(seq 1 250); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "drels_e still runs 25 s after Enter"
+# Keys pressed while a worm eats are dropped, so Enter is pressed again every 2 s until the
+# program ends; once one is acted on, the rest only cut the two closing pauses short.
+for _ in $(seq 1 15); do
+  kill -0 "$pid" 2>/dev/null || break
+  xdotool key Return
+  for _ in $(seq 1 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+done
+kill -0 "$pid" 2>/dev/null && fail "drels_e still runs 30 s after the first Enter"
 set +e
 wait "$pid"
 status=$?

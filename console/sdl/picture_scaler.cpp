@@ -1,0 +1,102 @@
+#include "console/sdl/picture_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/screen.h"
+
+namespace drels {
+namespace {
+
+// The first and last column where two rows differ; first > last when they are the same.
+void DifferingColumns(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
+  first = 0;
+  last = kScreenWidth - 1;
+  while (first <= last && a[first] == b[first]) ++first;
+  while (last >= first && a[last] == b[last]) --last;
+}
+
+}  // namespace
+
+void FindChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
+                      std::vector<PictureRect>& rects) {
+  rects.clear();
+  for (int band = 0; band < kScreenHeight; band += kChangedBandRows) {
+    int left = kScreenWidth;
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = band; y < std::min(band + kChangedBandRows, kScreenHeight); ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
+      if (std::memcmp(now + row, shown + row, kScreenWidth) == 0) continue;
+      int first = 0;
+      int last = 0;
+      DifferingColumns(now + row, shown + row, first, last);
+      left = std::min(left, first);
+      right = std::max(right, last);
+      if (top < 0) top = y;
+      bottom = y;
+    }
+    if (top >= 0) rects.push_back({left, top, right - left + 1, bottom - top + 1});
+  }
+}
+
+void PictureScaler::SetArea(PictureRect area) {
+  area_ = area;
+  sourceColumn_.resize(static_cast<std::size_t>(std::max(area.width, 0)));
+  sourceRow_.resize(static_cast<std::size_t>(std::max(area.height, 0)));
+  for (int x = 0; x < area.width; ++x) {
+    sourceColumn_[static_cast<std::size_t>(x)] =
+        static_cast<std::uint16_t>(static_cast<long>(x) * kScreenWidth / area.width);
+  }
+  for (int y = 0; y < area.height; ++y) {
+    sourceRow_[static_cast<std::size_t>(y)] =
+        static_cast<std::uint16_t>(static_cast<long>(y) * kScreenHeight / area.height);
+  }
+}
+
+int PictureScaler::OutputColumn(int at) const {
+  // The smallest x with x * 640 / width >= at.
+  return static_cast<int>((static_cast<long>(at) * area_.width + kScreenWidth - 1) / kScreenWidth);
+}
+
+int PictureScaler::OutputRow(int at) const {
+  return static_cast<int>((static_cast<long>(at) * area_.height + kScreenHeight - 1) /
+                          kScreenHeight);
+}
+
+PictureRect PictureScaler::OutputOf(const PictureRect& source) const {
+  const int left = OutputColumn(source.x);
+  const int right = OutputColumn(source.x + source.width);
+  const int top = OutputRow(source.y);
+  const int bottom = OutputRow(source.y + source.height);
+  return {area_.x + left, area_.y + top, right - left, bottom - top};
+}
+
+void PictureScaler::Draw(const std::uint8_t* picture, const PictureRect& source,
+                         const PixelTarget& target) const {
+  const PictureRect out = OutputOf(source);
+  if (out.width <= 0 || out.height <= 0) return;
+  const std::size_t rowBytes = static_cast<std::size_t>(out.width) * 4;
+  const std::uint8_t* previous = nullptr;
+  int previousSourceRow = -1;
+  for (int y = out.y; y < out.y + out.height; ++y) {
+    std::uint8_t* line = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch +
+                         static_cast<std::ptrdiff_t>(out.x) * 4;
+    const int sourceRow = sourceRow_[static_cast<std::size_t>(y - area_.y)];
+    if (sourceRow == previousSourceRow) {
+      std::memcpy(line, previous, rowBytes);  // the same picture row, scaled up
+      continue;
+    }
+    const std::uint8_t* from = picture + static_cast<std::size_t>(sourceRow) * kScreenWidth;
+    for (int x = 0; x < out.width; ++x) {
+      const std::uint32_t colour =
+          target.colours[from[sourceColumn_[static_cast<std::size_t>(out.x - area_.x + x)]] & 15];
+      std::memcpy(line + static_cast<std::size_t>(x) * 4, &colour, 4);
+    }
+    previous = line;
+    previousSourceRow = sourceRow;
+  }
+}
+
+}  // namespace drels

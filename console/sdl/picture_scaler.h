@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "console/sdl/picture_fit.h"
+
+namespace drels {
+
+// A 32-bit pixel buffer that the picture is drawn into: the window's own pixels, most often.
+struct PixelTarget {
+  std::uint8_t* pixels = nullptr;
+  int pitch = 0;                            // bytes from one row to the next
+  std::array<std::uint32_t, 16> colours{};  // the palette in the buffer's pixel format
+};
+
+// Rows of the 640 x 480 picture are compared in bands of this many; each band that changed
+// gives one rectangle, as narrow as its changed pixels.
+inline constexpr int kChangedBandRows = 16;
+
+// The rectangles of `now` that differ from `shown` (both 640 x 480 colour indices), one per
+// band of rows, top to bottom. `rects` is cleared first and keeps its storage.
+void FindChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
+                      std::vector<PictureRect>& rects);
+
+// Draws parts of the picture into an output area, nearest-neighbour: with a whole factor every
+// picture pixel becomes the same square; shrunk, each output pixel takes the picture pixel it
+// falls on.
+class PictureScaler {
+ public:
+  // Where the whole picture goes on the output (see FitPicture).
+  void SetArea(PictureRect area);
+  const PictureRect& Area() const { return area_; }
+
+  // The output rectangle that shows the picture rectangle `source`.
+  PictureRect OutputOf(const PictureRect& source) const;
+  // Draws picture rectangle `source` of `picture` (640 x 480 colour indices) into `target`.
+  void Draw(const std::uint8_t* picture, const PictureRect& source,
+            const PixelTarget& target) const;
+
+ private:
+  // First output column (row) at or right of (below) picture column (row) `at`.
+  int OutputColumn(int at) const;
+  int OutputRow(int at) const;
+
+  PictureRect area_{};
+  std::vector<std::uint16_t> sourceColumn_;  // for each output column of the area
+  std::vector<std::uint16_t> sourceRow_;     // for each output row of the area
+};
+
+}  // namespace drels
