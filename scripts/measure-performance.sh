@@ -34,43 +34,46 @@ row() { rows+=("| $1 | $2 | $3 |"); }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 peak_kib() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
 
-# Waits until a window of the program is visible; prints the seconds it took.
-wait_window() {
-  local name=$1 start=$2
+# Waits until the program reports its first frame (DRELS_REPORT_FIRST_FRAME) in the file
+# `log`; prints the seconds from `start` to it.
+wait_first_frame() {
+  local log=$1 start=$2 name=$3 shown
   for _ in $(seq 1 2000); do
-    if xdotool search --onlyvisible --name "^$name" >/dev/null 2>&1; then
-      echo "$(date +%s.%N) - $start" | bc -l
+    shown=$(sed -n 's/^first frame at //p' "$log" 2>/dev/null | head -n 1)
+    if [[ -n "$shown" ]]; then
+      echo "$shown - $start" | bc -l
       return 0
     fi
     sleep 0.005
   done
-  echo "measure: no window of $name appeared" >&2
+  echo "measure: $name showed no first frame within 10 s: $(cat "$log")" >&2
   return 1
 }
 
 # CPU share of one core of a program over a stretch of its about screen, or of its world
 # (two keys end both countdowns first). Prints "cpu_percent peak_MB launch_seconds".
 measure_program() {
-  local program=$1 phase=$2 seconds=$3
-  (cd "$work" && exec "$program") >/dev/null 2>&1 &
-  local pid=$! start
+  local program=$1 phase=$2 seconds=$3 name log start pid launch
+  name=$(basename "$program")
+  log="$work/$name.$phase.log"
   start=$(date +%s.%N)
-  local launch
-  launch=$(wait_window "$(basename "$program" | sed 's/_spinning//')" "$start")
+  (cd "$work" && DRELS_REPORT_FIRST_FRAME=1 exec "$program") >/dev/null 2>"$log" &
+  pid=$!
+  launch=$(wait_first_frame "$log" "$start" "$name")
   if [[ $phase == world ]]; then
-    sleep 0.3
+    sleep 1
     xdotool key space
-    sleep 0.2
+    sleep 0.5
     xdotool key space
     sleep 4  # the countdowns' last tick, the fanfare and the one-second calibration
   else
     sleep 1
   fi
-  local t0 c0 t1 c1
+  local t0 c0 t1 c1 peak
+  kill -0 "$pid" 2>/dev/null || { echo "measure: $name ended early: $(cat "$log")" >&2; return 1; }
   t0=$(date +%s.%N); c0=$(cpu_ticks "$pid")
   sleep "$seconds"
   t1=$(date +%s.%N); c1=$(cpu_ticks "$pid")
-  local peak
   peak=$(peak_kib "$pid")
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
@@ -79,28 +82,51 @@ measure_program() {
 
 echo "Measuring (short=$short) ..." >&2
 
-# In-process figures.
-"$bin/bench/drels_bench" --benchmark_min_time="$min_time" --benchmark_format=csv \
-  >"$work/bench.csv" 2>/dev/null
-while IFS=, read -r name iterations real cpu unit rest; do
-  [[ $name == \"* ]] || continue
-  name=${name//\"/}
-  items=$(sed -n 's/.*,\([0-9.e+]*\),,,$/\1/p' <<<"$rest")
-  if [[ -n "$items" ]]; then
-    row "$name" "$(printf '%.0f passes/s' "$items")" "≥ 200 000 passes/s on one core"
+# In-process figures, one benchmark at a time: Google Benchmark's CSV output aborts when one
+# benchmark has a counter (passes/s) that the first did not have.
+bench_row() {
+  local bench=$1 line name iterations real cpu unit fields
+  line=$("$bin/bench/drels_bench" --benchmark_filter="^$bench\$" --benchmark_min_time="$min_time" \
+    --benchmark_format=csv 2>/dev/null | grep "^\"$bench\"," || true)
+  if [[ -z "$line" ]]; then
+    echo "measure: $bench gave no result" >&2
+    exit 1
+  elif [[ $line =~ ,true,\"(.*)\"$ ]]; then
+    echo "measure: $bench could not run: ${BASH_REMATCH[1]}" >&2
+    exit 1
+  elif [[ $bench == BM_MainCyclePass ]]; then
+    row "world passes, headless, delay off" "$(printf '%.0f passes/s' "${line##*,}")" \
+      "≥ 200 000 passes/s on one core"
   else
-    row "$name" "$(printf '%.3f %s' "$cpu" "$unit")" "present ≤ 1 ms"
+    IFS=, read -r name iterations real cpu unit fields <<<"$line"
+    local figure
+    figure=$(printf '%.3f %s of processor time' "$cpu" "$unit")
+    case $bench in
+      BM_PresentWorldPass) row "present the frame of one world pass" "$figure" "≤ 1 ms" ;;
+      BM_PresentWholePicture) row "present a whole new picture" "$figure" "≤ 1 ms" ;;
+      *) row "$bench" "$figure" "reported" ;;
+    esac
   fi
-done <"$work/bench.csv"
+}
+"$bin/bench/drels_bench" --benchmark_list_tests=true >"$work/benchmarks"
+[[ -s "$work/benchmarks" ]] || { echo "measure: drels_bench lists no benchmarks" >&2; exit 1; }
+while read -r bench; do
+  bench_row "$bench"
+done <"$work/benchmarks"
 
 # Whole-process figures on the desktop host (software rendering under Xvfb).
 for phase in about world; do
   secs=$about_s; [[ $phase == world ]] && secs=$world_s
-  read -r ours peak launch < <(measure_program "$PWD/$bin/app/drels_e" "$phase" "$secs")
-  read -r spin _ _ < <(measure_program "$PWD/$bin/bench/drels_e_spinning" "$phase" "$secs")
+  measure_program "$PWD/$bin/app/drels_e" "$phase" "$secs" >"$work/ours"
+  measure_program "$PWD/$bin/bench/drels_e_spinning" "$phase" "$secs" >"$work/spin"
+  read -r ours peak launch <"$work/ours"
+  read -r spin _ _ <"$work/spin"
   row "drels_e CPU, $phase ($secs s)" "$(printf '%.1f %% of a core (spinning form: %.1f %%)' "$ours" "$spin")" "≤ 5 %"
-  [[ $phase == world ]] && row "drels_e peak memory" "$(printf '%.1f MB' "$peak")" "≤ 60 MB"
-  [[ $phase == about ]] && row "drels_e launch to visible window" "$(printf '%.0f ms' "$(echo "$launch * 1000" | bc -l)")" "≤ 250 ms"
+  if [[ $phase == world ]]; then
+    row "drels_e peak memory" "$(printf '%.1f MB' "$peak")" "≤ 60 MB"
+  else
+    row "drels_e launch to the first frame" "$(printf '%.0f ms' "$(echo "$launch * 1000" | bc -l)")" "≤ 250 ms"
+  fi
 done
 
 # Peak memory of the headless runner over a scripted world.
@@ -121,7 +147,8 @@ for load in idle busy; do
     for _ in $(seq 2 "$(nproc)"); do (while :; do :; done) & busy_pids+=($!); done
   fi
   for count in 50 100 25; do
-    read -r _ rate < <("$bin/bench/drels_pace" "$count" "$pace_s")
+    "$bin/bench/drels_pace" "$count" "$pace_s" >"$work/pace"
+    read -r _ rate <"$work/pace"
     want=$(echo "500 / $count" | bc -l)
     row "pace at delayCount $count ($load)" "$(printf '%.2f passes/s' "$rate")" "$(printf 'within 5 %% of %.0f' "$want")"
   done

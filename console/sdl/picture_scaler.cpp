@@ -43,6 +43,10 @@ void FindChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
 
 void PictureScaler::SetArea(PictureRect area) {
   area_ = area;
+  const int factor = area.width / kScreenWidth;
+  const bool whole =
+      factor > 0 && area.width == factor * kScreenWidth && area.height == factor * kScreenHeight;
+  factor_ = whole ? factor : 0;
   sourceColumn_.resize(static_cast<std::size_t>(std::max(area.width, 0)));
   sourceRow_.resize(static_cast<std::size_t>(std::max(area.height, 0)));
   for (int x = 0; x < area.width; ++x) {
@@ -73,6 +77,19 @@ PictureRect PictureScaler::OutputOf(const PictureRect& source) const {
   return {area_.x + left, area_.y + top, right - left, bottom - top};
 }
 
+// One picture row at a whole factor: each pixel's colour looked up once and written
+// `factor_` times side by side.
+void PictureScaler::DrawRowWhole(const std::uint8_t* from, int count, std::uint8_t* line,
+                                 const PixelTarget& target) const {
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t colour = target.colours[from[i] & 15];
+    for (int k = 0; k < factor_; ++k) {
+      std::memcpy(line, &colour, 4);
+      line += 4;
+    }
+  }
+}
+
 void PictureScaler::Draw(const std::uint8_t* picture, const PictureRect& source,
                          const PixelTarget& target) const {
   const PictureRect out = OutputOf(source);
@@ -89,10 +106,14 @@ void PictureScaler::Draw(const std::uint8_t* picture, const PictureRect& source,
       continue;
     }
     const std::uint8_t* from = picture + static_cast<std::size_t>(sourceRow) * kScreenWidth;
-    for (int x = 0; x < out.width; ++x) {
-      const std::uint32_t colour =
-          target.colours[from[sourceColumn_[static_cast<std::size_t>(out.x - area_.x + x)]] & 15];
-      std::memcpy(line + static_cast<std::size_t>(x) * 4, &colour, 4);
+    if (factor_ > 0) {
+      DrawRowWhole(from + source.x, source.width, line, target);
+    } else {
+      for (int x = 0; x < out.width; ++x) {
+        const std::uint32_t colour =
+            target.colours[from[sourceColumn_[static_cast<std::size_t>(out.x - area_.x + x)]] & 15];
+        std::memcpy(line + static_cast<std::size_t>(x) * 4, &colour, 4);
+      }
     }
     previous = line;
     previousSourceRow = sourceRow;

@@ -43,8 +43,11 @@ class PictureScaler {
   // First output column (row) at or right of (below) picture column (row) `at`.
   int OutputColumn(int at) const;
   int OutputRow(int at) const;
+  void DrawRowWhole(const std::uint8_t* from, int count, std::uint8_t* line,
+                    const PixelTarget& target) const;
 
   PictureRect area_{};
+  int factor_ = 0;                           // the whole factor of the area, 0 when it is shrunk
   std::vector<std::uint16_t> sourceColumn_;  // for each output column of the area
   std::vector<std::uint16_t> sourceRow_;     // for each output row of the area
 };

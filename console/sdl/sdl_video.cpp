@@ -1,6 +1,8 @@
 #include "console/sdl/sdl_video.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/sdl/picture_fit.h"
@@ -44,6 +46,7 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(const std::string& title, std::string& 
     return nullptr;
   }
   std::unique_ptr<SdlVideo> video(new SdlVideo(window));
+  video->reportFirstFrame_ = std::getenv("DRELS_REPORT_FIRST_FRAME") != nullptr;
   SDL_Surface* surface = nullptr;
   if (!video->Prepare(surface)) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -173,6 +176,13 @@ void SdlVideo::Present(const Screen& screen, Clock::time_point now) {
   lastFrame_ = now;
   if (!updated_.empty()) {
     SDL_UpdateWindowSurfaceRects(window_, updated_.data(), static_cast<int>(updated_.size()));
+  }
+  if (reportFirstFrame_) {
+    // For the launch-time measurement: wall-clock time, comparable with the launcher's.
+    reportFirstFrame_ = false;
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "first frame at %.6f\n",
+                 std::chrono::duration<double>(sinceEpoch).count());
   }
 }
 

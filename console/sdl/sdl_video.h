@@ -59,6 +59,7 @@ class SdlVideo {
   std::vector<PictureRect> changed_;
   std::vector<SDL_Rect> updated_;
   bool redraw_ = true;
+  bool reportFirstFrame_ = false;  // DRELS_REPORT_FIRST_FRAME is set
   std::uint64_t generation_ = 0;
   Clock::duration framePeriod_{};
   Clock::time_point lastFrame_{};
