@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it: the three programs in /usr/bin, the menu entries
+# (valid by desktop-file-validate) and the icon where a desktop finds them.
+#   scripts/check-package.sh            build and inspect the package
+#   scripts/check-package.sh --install  also install it with apt-get, start the installed
+#                                       drels_e on a virtual display, and remove it again
+#                                       (for a throwaway machine, as CI's is)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+install=0
+[[ "${1:-}" == "--install" ]] && install=1
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+scripts/install-deps.sh test
+as_root=()
+[[ $(id -u) -ne 0 ]] && as_root=(sudo)
+
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRELS_TESTS=OFF \
+  -DDRELS_BENCHMARKS=OFF >/dev/null
+cmake --build build-package >/dev/null
+rm -f build-package/drels_*.deb
+(cd build-package && cpack >/dev/null)
+deb=$(ls build-package/drels_*.deb 2>/dev/null | head -n 1)
+[[ -n "$deb" ]] || fail "cpack made no package"
+
+contents=$(dpkg-deb --contents "$deb")
+for file in ./usr/bin/drels_e ./usr/bin/drels2 ./usr/bin/drels_e2 \
+  ./usr/share/applications/drels_e.desktop ./usr/share/applications/drels2.desktop \
+  ./usr/share/icons/hicolor/scalable/apps/drels.svg; do
+  grep -q " $file\$" <<<"$contents" || fail "$deb lacks $file"
+done
+grep -q 'libsdl2' <<<"$(dpkg-deb --field "$deb" Depends)" || fail "$deb does not depend on SDL2"
+desktop-file-validate packaging/drels_e.desktop packaging/drels2.desktop
+echo "check-package: $deb holds the programs, menu entries and icon"
+((install)) || exit 0
+
+"${as_root[@]}" apt-get install -y -qq "./$deb" </dev/null >/dev/null
+trap '"${as_root[@]}" apt-get remove -y -qq drels </dev/null >/dev/null || true' EXIT
+[[ $(command -v drels_e) == /usr/bin/drels_e ]] || fail "drels_e is not on the PATH after install"
+work=$(mktemp -d)
+# The installed program must open its window and show the about screen; SIGTERM ends it.
+scripts/with-display.sh bash -c '
+  cd "$1"
+  DRELS_REPORT_FIRST_FRAME=1 SDL_AUDIODRIVER=dummy /usr/bin/drels_e 2>log &
+  pid=$!
+  for _ in $(seq 1 100); do grep -q "^first frame at" "$1/log" && break; sleep 0.1; done
+  kill -TERM "$pid"; wait "$pid"; status=$?
+  grep -q "^first frame at" "$1/log" || { echo "no first frame: $(cat "$1/log")" >&2; exit 1; }
+  [[ $status -eq 130 ]] || { echo "drels_e ended with $status on SIGTERM" >&2; exit 1; }
+' _ "$work"
+rm -rf "$work"
+echo "check-package: the installed drels_e runs"
