@@ -89,6 +89,7 @@ void DelayPass(Stage& s) {
   // delayRounds x whole(delayCount) empty iterations, each 1 / (500 x delayRounds) s long: the
   // wait is whole(delayCount) / 500 s on every machine, and it sleeps instead of spinning.
   const double rounds = s.world.delayRounds;
+  if (rounds < 1) return;  // no rounds, no iterations
   const double iterations = rounds * WholePart(s.world.delayCount);
   s.console.Wait(iterations / (500.0 * rounds));
 }

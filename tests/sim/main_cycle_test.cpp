@@ -14,8 +14,10 @@ TEST(DelayPass, WaitsTheWholeDelayCountInFiveHundredthsOfASecond) {
     float delayCount;
     float delayRounds;
     double seconds;
-  } cases[] = {{50, 1, 0.1},        {50, 7, 0.1},  {50, 246, 0.1},    {12.5f, 2, 0.024},
-               {1.5625f, 3, 0.002}, {1, 1, 0.002}, {16384, 5, 32.768}};
+  } cases[] = {{50, 1, 0.1},       {50, 7, 0.1},        {50, 246, 0.1},
+               {12.5f, 2, 0.024},  {1.5625f, 3, 0.002}, {1, 1, 0.002},
+               {16384, 5, 32.768}, {50, 0, 0.0}};  // no rounds counted yet: no empty iterations, no
+                                                   // wait
   for (const auto& c : cases) {
     Rig rig;
     rig.Ready();
