@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures DRELs and prints the figures as a table. Figures are reported, never judged: the
 # script fails only when it cannot measure.
-#   scripts/measure-performance.sh           the full measurement (about 8 minutes)
+#   scripts/measure-performance.sh           the full measurement (about 6 minutes)
 #   scripts/measure-performance.sh --short   seconds per figure, as CI runs it
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +12,7 @@ if [[ -z "${DISPLAY:-}" || -z "${DRELS_MEASURING:-}" ]]; then
   scripts/install-deps.sh test
   cmake -S . -B build-perf -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRELS_TESTS=OFF >/dev/null
   cmake --build build-perf --target drels_bench drels_e drels_e_spinning drels_pace \
-    drels_headless >/dev/null
+    drels_headless peak_memory >/dev/null
   DRELS_MEASURING=1 exec scripts/with-display.sh "$0" "$@"
 fi
 
@@ -129,16 +129,10 @@ for phase in about world; do
   fi
 done
 
-# Peak memory of the headless runner over a scripted world.
-"$bin/app/drels_headless" --until 300 --dir "$work" &
-hpid=$!
-hpeak=0
-while kill -0 "$hpid" 2>/dev/null; do
-  v=$(peak_kib "$hpid" 2>/dev/null || echo 0)
-  ((v > hpeak)) && hpeak=$v
-  sleep 0.02
-done
-wait "$hpid"
+# Peak memory of the headless runner over an hour of virtual time with both countdowns ended.
+"$bin/bench/peak_memory" "$bin/app/drels_headless" --keys "1:Space 21:Space" --until 3600 \
+  --dir "$work" >"$work/headless_peak"
+read -r hpeak <"$work/headless_peak"
 row "drels_headless peak memory" "$(printf '%.1f MB' "$(echo "$hpeak / 1024" | bc -l)")" "reported"
 
 # The pace of the world: idle, then with every other core busy.
