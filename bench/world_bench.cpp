@@ -1,7 +1,9 @@
 // Passes of the main cycle per second on the headless host, the delay off: what a pass itself
-// costs (two shares of erasing, shifting, stepping and drawing, the key poll, the key phase).
+// costs (two shares of erasing, shifting, stepping and drawing, the key poll, the key phase),
+// and how many heap allocations it makes once running.
 #include <benchmark/benchmark.h>
 
+#include "bench/allocation_count.h"
 #include "console/console.h"
 #include "console/headless/headless_host.h"
 #include "sim/main_cycle.h"
@@ -18,9 +20,6 @@ void BM_MainCyclePass(benchmark::State& state) {
   drels::HeadlessHost host(options);
   drels::Console console(host);
   drels::World world{};
-  world.melody.reserve(256);
-  world.messageText.reserve(64);
-  world.titleText.reserve(32);
   drels::Stage stage{world, console, drels::EnglishBuild()};
   console.OpenGraphicsScreen();
   console.SeedRandom(console.ClockSeconds());
@@ -33,11 +32,16 @@ void BM_MainCyclePass(benchmark::State& state) {
   // No random events: a feed point's meal would hold one worm still and a verdict would end
   // the world; the roaming pass is the one that repeats.
   world.feedThreshold = 2.0f;
+  for (int i = 0; i < 1000; ++i) drels::MainCyclePass(stage);  // texts reach their sizes
+  const long allocationsBefore = drels::bench::AllocationsSoFar();
   for (auto _ : state) {
     drels::MainCyclePass(stage);
   }
+  const long allocations = drels::bench::AllocationsSoFar() - allocationsBefore;
   state.counters["passes/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["allocations/pass"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MainCyclePass);
 

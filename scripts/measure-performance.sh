@@ -95,7 +95,12 @@ bench_row() {
     echo "measure: $bench could not run: ${BASH_REMATCH[1]}" >&2
     exit 1
   elif [[ $bench == BM_MainCyclePass ]]; then
-    row "world passes, headless, delay off" "$(printf '%.0f passes/s' "${line##*,}")" \
+    # The last two fields are the counters, in name order: allocations/pass, passes/s.
+    local counters allocations passes
+    counters=$(awk -F, '{print $(NF-1), $NF}' <<<"$line")
+    read -r allocations passes <<<"$counters"
+    row "world passes, headless, delay off" \
+      "$(printf '%.0f passes/s, %g heap allocations a pass' "$passes" "$allocations")" \
       "≥ 200 000 passes/s on one core"
   else
     IFS=, read -r name iterations real cpu unit fields <<<"$line"
