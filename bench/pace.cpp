@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "bench/roaming_world.h"
 #include "console/console.h"
 #include "console/sdl/sdl_host.h"
 #include "sim/main_cycle.h"
-#include "sim/start_up.h"
 #include "sim/world.h"
 #include "ui/build.h"
 
@@ -31,15 +31,7 @@ int main(int argc, char** argv) {
   drels::Console console(*host);
   drels::World world{};
   drels::Stage stage{world, console, drels::EnglishBuild()};
-  console.OpenGraphicsScreen();
-  console.SeedRandom(console.ClockSeconds());
-  world.worldStart = console.ClockSeconds();
-  world.infoHidden = 1;
-  drels::InitWorldValues(stage);
-  drels::CalibrateDelay(stage);
-  drels::LayOutBody(stage, drels::WormId::One);
-  drels::LayOutBody(stage, drels::WormId::Two);
-  world.feedThreshold = 2.0f;
+  drels::bench::StartRoamingWorld(stage, true);
   world.delayCount = delayCount;
   world.delayOn = delayCount > 1 ? 1 : 0;
 

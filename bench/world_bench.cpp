@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/allocation_count.h"
+#include "bench/roaming_world.h"
 #include "console/console.h"
 #include "console/headless/headless_host.h"
 #include "sim/main_cycle.h"
-#include "sim/start_up.h"
 #include "sim/world.h"
 #include "ui/build.h"
 
@@ -21,17 +21,8 @@ void BM_MainCyclePass(benchmark::State& state) {
   drels::Console console(host);
   drels::World world{};
   drels::Stage stage{world, console, drels::EnglishBuild()};
-  console.OpenGraphicsScreen();
-  console.SeedRandom(console.ClockSeconds());
-  world.worldStart = console.ClockSeconds();
-  world.infoHidden = 1;
-  drels::InitWorldValues(stage);
-  drels::LayOutBody(stage, drels::WormId::One);
-  drels::LayOutBody(stage, drels::WormId::Two);
+  drels::bench::StartRoamingWorld(stage, false);
   world.delayOn = 0;
-  // No random events: a feed point's meal would hold one worm still and a verdict would end
-  // the world; the roaming pass is the one that repeats.
-  world.feedThreshold = 2.0f;
   for (int i = 0; i < 1000; ++i) drels::MainCyclePass(stage);  // texts reach their sizes
   const long allocationsBefore = drels::bench::AllocationsSoFar();
   for (auto _ : state) {
