@@ -11,18 +11,12 @@
 
 #include "console/console.h"
 #include "console/headless/headless_host.h"
+#include "tests/support/scratch.h"
 
 namespace drels {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::uint32_t Little(const std::string& bytes, std::size_t at, int count) {
   std::uint32_t value = 0;
@@ -34,21 +28,11 @@ std::uint32_t Little(const std::string& bytes, std::size_t at, int count) {
 
 class Captures : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* root = std::getenv("DRELS_TEST_TMP");
-    dir = fs::path(root ? root : fs::temp_directory_path().string()) /
-          ("captures_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string Path(const char* name) const { return (dir / name).string(); }
   std::size_t FilesInDir() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(scratch.path()), {}));
   }
 
-  fs::path dir;
+  test::ScratchDir scratch;
 };
 
 TEST_F(Captures, ThePngShowsTheScreenInTheRealPalette) {
@@ -58,11 +42,12 @@ TEST_F(Captures, ThePngShowsTheScreenInTheRealPalette) {
   console.SetPixel(639, 479, 14);
   console.SetPixel(10, 20, 6);
   std::string error;
-  ASSERT_TRUE(host.WritePng(console.screen(), Path("shot.png"), error)) << error;
+  ASSERT_TRUE(host.WritePng(console.screen(), scratch.Path("shot.png"), error)) << error;
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, Path("shot.png").c_str())) << image.message;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, scratch.Path("shot.png").c_str()))
+      << image.message;
   EXPECT_EQ(image.width, 640u);
   EXPECT_EQ(image.height, 480u);
   image.format = PNG_FORMAT_RGB;
@@ -85,8 +70,8 @@ TEST_F(Captures, TheTextDumpIsThirtyLinesOfEightyCharactersInUtf8) {
   console.MoveCursor(2, 78);
   console.PrintText("\xF8\xF9\xDB");
   std::string error;
-  ASSERT_TRUE(host.WriteText(console.text(), Path("screen.txt"), error)) << error;
-  const std::string dump = ReadAll(Path("screen.txt"));
+  ASSERT_TRUE(host.WriteText(console.text(), scratch.Path("screen.txt"), error)) << error;
+  const std::string dump = scratch.Read("screen.txt");
   EXPECT_EQ(dump, HeadlessHost::TextDump(console.text()));
   std::istringstream lines(dump);
   std::vector<std::string> rows;
@@ -102,8 +87,8 @@ TEST_F(Captures, TheTraceFileHoldsOneLinePerEvent) {
   console.NoteWorld(1);
   console.PlayMusic("l24o4a-");
   std::string error;
-  ASSERT_TRUE(host.WriteTrace(Path("trace.txt"), error)) << error;
-  EXPECT_EQ(ReadAll(Path("trace.txt")), "0.0000 WORLD 1\n0.0000 PLAY \"l24o4a-\"\n");
+  ASSERT_TRUE(host.WriteTrace(scratch.Path("trace.txt"), error)) << error;
+  EXPECT_EQ(scratch.Read("trace.txt"), "0.0000 WORLD 1\n0.0000 PLAY \"l24o4a-\"\n");
 }
 
 TEST_F(Captures, TheWavHoldsTheWholeTimelineWithSilenceBetweenTunes) {
@@ -115,8 +100,8 @@ TEST_F(Captures, TheWavHoldsTheWholeTimelineWithSilenceBetweenTunes) {
   console.PlayMusic("l4o2a");  // 440 Hz for 0.4375 s of 0.5 s
   console.Wait(0.5);
   std::string error;
-  ASSERT_TRUE(host.WriteWav(Path("run.wav"), error)) << error;
-  const std::string wav = ReadAll(Path("run.wav"));
+  ASSERT_TRUE(host.WriteWav(scratch.Path("run.wav"), error)) << error;
+  const std::string wav = scratch.Read("run.wav");
   ASSERT_GE(wav.size(), 44u);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
@@ -154,7 +139,7 @@ TEST_F(Captures, AFailedCaptureLeavesNoFileAndSaysWhy) {
   options.keepAudio = true;
   HeadlessHost host(options);
   Console console(host);
-  const std::string missing = (dir / "no" / "such" / "dir" / "x").string();
+  const std::string missing = (scratch.path() / "no" / "such" / "dir" / "x").string();
   std::string error;
   EXPECT_FALSE(host.WritePng(console.screen(), missing, error));
   EXPECT_NE(error.find(missing), std::string::npos) << error;
@@ -163,14 +148,14 @@ TEST_F(Captures, AFailedCaptureLeavesNoFileAndSaysWhy) {
   EXPECT_FALSE(host.WriteWav(missing, error));
   EXPECT_FALSE(error.empty());
   // A capture over an existing file replaces it whole.
-  std::ofstream(Path("old.txt")) << "old";
-  ASSERT_TRUE(host.WriteText(console.text(), Path("old.txt"), error)) << error;
-  EXPECT_EQ(ReadAll(Path("old.txt")).size(), 30u * 81);
+  std::ofstream(scratch.Path("old.txt")) << "old";
+  ASSERT_TRUE(host.WriteText(console.text(), scratch.Path("old.txt"), error)) << error;
+  EXPECT_EQ(scratch.Read("old.txt").size(), 30u * 81);
   EXPECT_EQ(FilesInDir(), 1u);
 
   HeadlessHost deaf;  // keeps no audio
-  EXPECT_FALSE(deaf.WriteWav(Path("none.wav"), error));
-  EXPECT_FALSE(fs::exists(Path("none.wav")));
+  EXPECT_FALSE(deaf.WriteWav(scratch.Path("none.wav"), error));
+  EXPECT_FALSE(fs::exists(scratch.Path("none.wav")));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "console/headless/headless_host.h"
 #include "console/keys.h"
 #include "console/stop.h"
+#include "tests/support/scratch.h"
 
 namespace drels {
 namespace {
@@ -19,15 +20,7 @@ HeadlessOptions StartingAt(double timeOfDay, CalendarDate date = {1, 1, 2000}) {
   return options;
 }
 
-Stop RunUntilStopped(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const Stop& stop) {
-    return stop;
-  }
-  ADD_FAILURE() << "no Stop";
-  return {};
-}
+using test::StopOf;
 
 TEST(VirtualClock, MovesOnlyByWaitsTunesAndTheCostOfReadsAndPolls) {
   HeadlessHost host;
@@ -97,7 +90,7 @@ TEST(VirtualClock, TheRunEndsWhenTheTimeIsUp) {
     options.stopAfter = 10;
     HeadlessHost host(options);
     Console console(host);
-    Stop stop = RunUntilStopped([&] {
+    Stop stop = StopOf([&] {
       for (;;) step(console);
     });
     EXPECT_EQ(stop.then, Stop::Then::EndProgram) << name;
@@ -109,7 +102,7 @@ TEST(VirtualClock, TheRunEndsWhenTheTimeIsUp) {
   options.stopAfter = 10;
   HeadlessHost host(options);
   Console console(host);
-  RunUntilStopped([&] { console.SleepOrKey(1000); });
+  StopOf([&] { console.SleepOrKey(1000); });
   EXPECT_DOUBLE_EQ(host.Elapsed(), 10);  // a long wait stops right at the limit
 }
 
@@ -123,7 +116,7 @@ std::vector<std::string> TraceOfARun() {
   host.PressKeyAt(12.25, key::Space);
   host.PressKeyAt(12.25, "x");
   Console console(host);
-  RunUntilStopped([&] {
+  StopOf([&] {
     console.SeedRandom(console.ClockSeconds());
     for (int pass = 1;; ++pass) {
       const float chance = console.RandomFraction();

@@ -1,54 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/headless/headless_host.h"
 #include "console/stop.h"
+#include "tests/support/scratch.h"
 
 namespace drels {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::ReadFile;
+using test::StopOf;
 
 class FileOutput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* root = std::getenv("DRELS_TEST_TMP");
-    dir = fs::path(root ? root : fs::temp_directory_path().string()) /
-          ("file_output_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    file = (dir / "DRELS.txt").string();
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs `body` and returns the Stop it ends with.
-  template <typename Body>
-  Stop StopOf(Body body) {
-    try {
-      body();
-    } catch (const Stop& stop) {
-      return stop;
-    }
-    ADD_FAILURE() << "no Stop";
-    return {};
-  }
-
-  fs::path dir;
-  std::string file;
+  test::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
+  std::string file = scratch.Path("DRELS.txt");
   HeadlessHost host;
   Console console{host};
 };
@@ -65,7 +38,7 @@ TEST_F(FileOutput, ARecordLineEndsInCrLfAndIsAppended) {
     console.CloseFile();
   }
   const std::string line = "01-01-2000,12:00:00,  3      0  5 10  3 25  1 15  0 %100 ";
-  EXPECT_EQ(ReadAll(file), line + "\r\n" + line + "\r\n");
+  EXPECT_EQ(ReadFile(file), line + "\r\n" + line + "\r\n");
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::others_write, fs::perms::none);
   ASSERT_EQ(host.TraceLines().size(), 2u);
   EXPECT_EQ(host.TraceLines()[0], "0.0000 APPEND \"" + line + "\"");
@@ -75,9 +48,9 @@ TEST_F(FileOutput, NothingReachesTheFileBeforeTheLineEnds) {
   console.OpenAppend(file);
   console.PrintText(ToFile, "half");
   console.PrintNumber(ToFile, 7);
-  EXPECT_EQ(ReadAll(file), "");
+  EXPECT_EQ(ReadFile(file), "");
   console.PrintText(ToFile, "", Line::End);
-  EXPECT_EQ(ReadAll(file), "half 7 \r\n");
+  EXPECT_EQ(ReadFile(file), "half 7 \r\n");
   console.CloseFile();
 }
 
@@ -85,9 +58,9 @@ TEST_F(FileOutput, ClosingWritesAnUnfinishedLineWhole) {
   console.OpenAppend(file);
   console.PrintText(ToFile, "unfinished");
   console.CloseFile();
-  EXPECT_EQ(ReadAll(file), "unfinished\r\n");
+  EXPECT_EQ(ReadFile(file), "unfinished\r\n");
   console.CloseFile();  // closing twice is harmless
-  EXPECT_EQ(ReadAll(file), "unfinished\r\n");
+  EXPECT_EQ(ReadFile(file), "unfinished\r\n");
 }
 
 TEST_F(FileOutput, AFileThatCannotBeOpenedEndsTheProgramWithAMessage) {
@@ -110,7 +83,7 @@ TEST_F(FileOutput, AFileThatCannotBeOpenedEndsTheProgramWithAMessage) {
   console.OpenAppend(file);
   console.PrintText(ToFile, "fresh", Line::End);
   console.CloseFile();
-  EXPECT_EQ(ReadAll(file), "fresh\r\n");
+  EXPECT_EQ(ReadFile(file), "fresh\r\n");
 }
 
 TEST_F(FileOutput, AFailedWriteEndsTheProgramWithAMessage) {
@@ -135,7 +108,7 @@ TEST_F(FileOutput, EndingTheProgramWritesTheOpenLineFirst) {
   console.PrintText(ToFile, "last words");
   Stop stop = StopOf([&] { console.EndProgram(); });
   EXPECT_EQ(stop.status, 0);
-  EXPECT_EQ(ReadAll(file), "last words\r\n");
+  EXPECT_EQ(ReadFile(file), "last words\r\n");
 }
 
 TEST_F(FileOutput, EndAndRunProgramFileStopWithTheirTrace) {

@@ -4,6 +4,7 @@
 #include "sim/motion.h"
 #include "sim/properties.h"
 #include "tests/sim/sim_rig.h"
+#include "tests/support/scratch.h"
 #include "ui/tunes.h"
 
 namespace drels::test {
@@ -72,7 +73,7 @@ const PropertyCase kProperties[] = {
 };
 
 TEST(PropertyChange, AtTheLimitTheVerdictEndsTheWorld) {
-  TempDir dir;
+  InScratchDir dir;
   for (const PropertyCase& c : kProperties) {
     for (WormId w : {WormId::One, WormId::Two}) {
       const int i = static_cast<int>(w);
@@ -82,14 +83,7 @@ TEST(PropertyChange, AtTheLimitTheVerdictEndsTheWorld) {
       Worm& worm = rig.worm(w);
       worm.*c.property = c.limit;
       const Worm before = worm;
-      bool stopped = false;
-      try {
-        c.change(rig.s, w);
-      } catch (const Stop& stop) {
-        stopped = true;
-        EXPECT_EQ(stop.then, Stop::Then::NextWorld);
-      }
-      EXPECT_TRUE(stopped);
+      EXPECT_EQ(StopOf([&] { c.change(rig.s, w); }).then, Stop::Then::NextWorld);
       const std::string line = std::string(c.verdict[i]) + c.number;
       EXPECT_EQ(rig.Row(1, 1, static_cast<int>(line.size())), line);
       EXPECT_EQ(rig.ColourAt(1, 1), i == 0 ? 3 : 2);

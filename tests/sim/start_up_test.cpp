@@ -7,6 +7,7 @@
 #include "sim/motion.h"
 #include "sim/start_up.h"
 #include "tests/sim/sim_rig.h"
+#include "tests/support/scratch.h"
 
 namespace drels::test {
 namespace {
@@ -217,7 +218,7 @@ TEST(MainCyclePass, EachPassShowsOneCircleMoreUntilTheBodyIsOut) {
 }
 
 TEST(MainCyclePass, FirstPassAfterStartUpShowsTwoCirclesOfEachWorm) {
-  TempDir dir;
+  InScratchDir dir;
   Rig rig;
   StartUp(rig.s);
   rig.world.feedThreshold = 2.0f;  // no feed point in this pass

@@ -11,6 +11,7 @@
 #include "sim/run_program.h"
 #include "sim/world_end.h"
 #include "tests/sim/sim_rig.h"
+#include "tests/support/scratch.h"
 
 namespace drels::test {
 namespace {
@@ -21,18 +22,6 @@ HeadlessOptions RecordDay(double startTimeOfDay = 16 * 3600.0 + 12 * 60) {
   options.date = CalendarDate{12, 21, 1995};
   options.startTimeOfDay = startTimeOfDay;
   return options;
-}
-
-// Runs `end` and returns the Stop it ends with.
-template <typename End>
-Stop StopOf(End end) {
-  try {
-    end();
-  } catch (const Stop& stop) {
-    return stop;
-  }
-  ADD_FAILURE() << "the world did not end";
-  return Stop{Stop::Then::EndProgram, -1, "did not end"};
 }
 
 struct RecordCase {
@@ -85,7 +74,7 @@ const RecordCase kRecords[] = {
 TEST(EndWorld, AppendsTheRecordLine) {
   for (const RecordCase& c : kRecords) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
+    InScratchDir dir;
     Rig rig(EnglishBuild(), RecordDay());
     rig.Ready();
     World& w = rig.world;
@@ -104,7 +93,7 @@ TEST(EndWorld, AppendsTheRecordLine) {
 }
 
 TEST(EndWorld, TwoWorldsAppendTwoLinesAfterWhatWasThere) {
-  TempDir dir;
+  InScratchDir dir;
   std::ofstream(dir.path() / "DRELS.txt", std::ios::binary) << "earlier line\r\n";
   for (int world = 0; world < 2; ++world) {
     Rig rig(EnglishBuild(), RecordDay());
@@ -134,7 +123,7 @@ TEST(EndWorld, WhatFollowsDependsOnTheLastKeyPollAndTheBuild) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
+    InScratchDir dir;
     Rig rig(c.build, RecordDay());
     rig.Ready();
     rig.world.keyText = c.keyText;
@@ -154,7 +143,7 @@ TEST(EndWorld, WhatFollowsDependsOnTheLastKeyPollAndTheBuild) {
 }
 
 TEST(EndWorld, KeysDuringThePausesOnlyCutThemShort) {
-  TempDir dir;
+  InScratchDir dir;
   Rig rig(EnglishBuild(), RecordDay());
   rig.Ready();
   const double start = rig.host.Elapsed();
@@ -167,7 +156,7 @@ TEST(EndWorld, KeysDuringThePausesOnlyCutThemShort) {
 }
 
 TEST(ShowVerdict, ADiesVerdictRecordsTheLastValue) {
-  TempDir dir;
+  InScratchDir dir;
   Rig rig(EnglishBuild(), RecordDay());
   rig.Ready();
   rig.worm(WormId::Two).thickness = 1;
@@ -189,7 +178,7 @@ void EatingAtTheLimit(Rig& rig) {
 }
 
 TEST(MainCyclePass, AVerdictAfterEnterWasPolledStopsTheProgram) {
-  TempDir dir;
+  InScratchDir dir;
   Rig rig(EnglishBuild(), RecordDay());
   EatingAtTheLimit(rig);
   rig.host.PressKeyAt(rig.host.Elapsed(), key::Enter);
@@ -204,7 +193,7 @@ TEST(MainCyclePass, AVerdictAfterEnterWasPolledStopsTheProgram) {
 }
 
 TEST(MainCyclePass, AMealAcrossMidnightEndsAndTheMinutesStayNonNegative) {
-  TempDir dir;
+  InScratchDir dir;
   Rig rig(EnglishBuild(), RecordDay(23 * 3600 + 59 * 60 + 58.0));
   EatingAtTheLimit(rig);
   rig.host.Advance(1.0);  // 23:59:59
@@ -226,7 +215,7 @@ struct RunResult {
 };
 
 template <typename SetUp>
-RunResult RunToEnter(const TempDir& dir, SetUp setUp) {
+RunResult RunToEnter(const InScratchDir& dir, SetUp setUp) {
   setUp(dir.path());
   HeadlessOptions options = RecordDay();
   options.keepTrace = false;
@@ -241,7 +230,7 @@ RunResult RunToEnter(const TempDir& dir, SetUp setUp) {
 }
 
 TEST(RunProgram, EnterEndsTheProgramAfterTheRecord) {
-  TempDir dir;
+  InScratchDir dir;
   const RunResult result = RunToEnter(dir, [](const std::filesystem::path&) {});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.error, "");
@@ -268,7 +257,7 @@ TEST(RunProgram, AFileThatCannotBeWrittenEndsTheProgramWithAMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
+    InScratchDir dir;
     const RunResult result = RunToEnter(dir, c.setUp);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.error.find("DRELS.txt"), std::string::npos) << result.error;
@@ -303,7 +292,7 @@ class NoProgramFileHost final : public Host {
 };
 
 TEST(RunProgram, TheDutchBuildBeginsTheNextWorldThroughItsProgramFile) {
-  TempDir dir;
+  InScratchDir dir;
   HeadlessOptions options;
   options.stopAfter = 4 * 3600;
   HeadlessHost host(options);
@@ -319,7 +308,7 @@ TEST(RunProgram, TheDutchBuildBeginsTheNextWorldThroughItsProgramFile) {
   EXPECT_LT(at("RUN \"drels2.exe\""), at("WORLD 2"));
   EXPECT_NE(at("WORLD 2"), trace.end());
 
-  TempDir failing;
+  InScratchDir failing;
   NoProgramFileHost noFile(options);
   Console console2(noFile);
   ::testing::internal::CaptureStderr();

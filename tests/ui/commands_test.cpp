@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "sim/feeding.h"
 #include "sim/main_cycle.h"
 #include "sim/motion.h"
+#include "tests/support/scratch.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/panel.h"
 #include "ui/tunes.h"
@@ -341,40 +341,15 @@ TEST(NoKey, AnIgnoredKeyTakesThePassesRandomEvent) {
 
 // --- Stop ------------------------------------------------------------------------------------
 
-// Runs a test in a directory of its own, so the statistics file goes there.
-class InScratchDirectory {
- public:
-  InScratchDirectory() : previous_(std::filesystem::current_path()) {
-    const char* base = std::getenv("DRELS_TEST_TMP");
-    dir_ = std::filesystem::path(base != nullptr ? base : std::filesystem::temp_directory_path()) /
-           "ui_stop";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-  }
-  ~InScratchDirectory() { std::filesystem::current_path(previous_); }
-  const std::filesystem::path& dir() const { return dir_; }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
-};
-
 TEST(Stop, FanfareShownPanelTitleRecordAndEnd) {
-  InScratchDirectory scratch;
+  InScratchDir scratch;  // the statistics file goes into the current directory
   UiWorld u;
   u.world.infoHidden = 1;
   u.world.soundOn = 0;
   u.console.SetTextColor(2);
   const std::size_t mark = u.Mark();
 
-  Stop stop;
-  try {
-    u.Press(key::Enter);
-    FAIL() << "Enter returned";
-  } catch (const Stop& s) {
-    stop = s;
-  }
+  const Stop stop = StopOf([&] { u.Press(key::Enter); });
 
   EXPECT_EQ(stop.then, Stop::Then::EndProgram);
   EXPECT_EQ(stop.status, 0);
@@ -387,7 +362,7 @@ TEST(Stop, FanfareShownPanelTitleRecordAndEnd) {
   EXPECT_TRUE(HasEvent(events, "PRINT 1 42 7 \"Len Rad Spd:\""));
   EXPECT_TRUE(HasEvent(events, "APPEND "));
   EXPECT_EQ(events.back().event, "END");
-  EXPECT_TRUE(std::filesystem::exists(scratch.dir() / "DRELS.txt"));
+  EXPECT_TRUE(std::filesystem::exists(scratch.path() / "DRELS.txt"));
 }
 
 // --- Space -----------------------------------------------------------------------------------
