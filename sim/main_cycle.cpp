@@ -54,7 +54,10 @@ bool EatOrFinish(Stage& s, WormId w) {
 }  // namespace
 
 void MainCycle(Stage& s) {
-  for (;;) MainCyclePass(s);
+  for (;;) {
+    MainCyclePass(s);
+    if (s.observer != nullptr) s.observer->AfterPass(s.world);
+  }
 }
 
 void MainCyclePass(Stage& s) {

@@ -22,11 +22,11 @@ void ReserveTexts(World& world) {
 
 }  // namespace
 
-int RunProgram(Console& console, const Build& build) {
+int RunProgram(Console& console, const Build& build, PassObserver* observer) {
   for (int n = 1;; ++n) {
     World world{};
     ReserveTexts(world);
-    Stage s{world, console, build};
+    Stage s{world, console, build, observer};
     console.NoteWorld(n);
     try {
       StartWorld(s);

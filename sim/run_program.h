@@ -3,9 +3,11 @@
 namespace drels {
 
 class Console;
+class PassObserver;
 struct Build;
 
-// Runs world after world until the program ends; returns the exit status.
-int RunProgram(Console& console, const Build& build);
+// Runs world after world until the program ends; returns the exit status. An `observer` is told
+// of the world after every pass.
+int RunProgram(Console& console, const Build& build, PassObserver* observer = nullptr);
 
 }  // namespace drels

@@ -91,10 +91,18 @@ struct World {
 
 // What every operation of the world works on: the world, the console, and the build's texts
 // and settings.
+// Told of the world after every pass of the main cycle; long runs check invariants with it.
+class PassObserver {
+ public:
+  virtual ~PassObserver() = default;
+  virtual void AfterPass(const World& world) = 0;
+};
+
 struct Stage {
   World& world;
   Console& console;
   const Build& build;
+  PassObserver* observer = nullptr;
 };
 
 }  // namespace drels

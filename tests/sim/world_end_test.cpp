@@ -241,6 +241,35 @@ TEST(RunProgram, EnterEndsTheProgramAfterTheRecord) {
   EXPECT_EQ(record.substr(55), "\r\n");
 }
 
+// Counts the passes it is told of, and those whose key poll returned "x".
+class PassCounter final : public PassObserver {
+ public:
+  void AfterPass(const World& world) override {
+    ++passes;
+    if (world.keyText == "x") ++passesWithX;
+  }
+  int passes = 0;
+  int passesWithX = 0;
+};
+
+TEST(RunProgram, TellsItsObserverAfterEveryPass) {
+  InScratchDir dir;
+  HeadlessOptions options = RecordDay();
+  options.keepTrace = false;
+  options.stopAfter = 80;
+  HeadlessHost host(options);
+  host.PressKeyAt(1, key::Space);
+  host.PressKeyAt(21, key::Space);
+  host.PressKeyAt(70, "x");  // no command: read by one pass and ignored
+  Console console(host);
+  PassCounter counter;
+  RunProgram(console, EnglishBuild(), &counter);
+  // Some 55 s of the world after the about screen, at fewer than 10 passes a second.
+  EXPECT_GT(counter.passes, 300);
+  EXPECT_LT(counter.passes, 560);
+  EXPECT_EQ(counter.passesWithX, 1);
+}
+
 TEST(RunProgram, AFileThatCannotBeWrittenEndsTheProgramWithAMessage) {
   const struct {
     const char* name;
