@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace drels {
 
@@ -41,6 +42,12 @@ bool CloseAppended(int fd, std::string& error) {
     return false;
   }
   return true;
+}
+
+std::string WhereIs(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(name, error);
+  return error ? name : path.lexically_normal().string();
 }
 
 }  // namespace drels

@@ -15,4 +15,8 @@ int OpenForAppend(const std::string& name, std::string& error);
 bool AppendAll(int fd, std::string_view bytes, std::string& error);
 bool CloseAppended(int fd, std::string& error);
 
+// `name` as an absolute path for messages, so they say where the file is; `name` itself when the
+// current directory cannot be told (it was removed, say).
+std::string WhereIs(const std::string& name);
+
 }  // namespace drels

@@ -143,7 +143,7 @@ void Console::PrintIntoFile(std::string_view text, Line line) {
 void Console::WritePendingLine() {
   std::string error;
   if (!AppendAll(file_, pendingLine_ + "\r\n", error)) {
-    Fail("cannot write to " + fileName_ + ": " + error);
+    Fail("cannot write to " + WhereIs(fileName_) + ": " + error);
   }
   host_.OnAppend(pendingLine_);
   pendingLine_.clear();
@@ -167,7 +167,7 @@ void Console::OpenAppend(std::string_view name) {
   std::string error;
   const std::string path(name);
   const int fd = OpenForAppend(path, error);
-  if (fd < 0) Fail("cannot open " + path + ": " + error);
+  if (fd < 0) Fail("cannot open " + WhereIs(path) + ": " + error);
   file_ = fd;
   fileName_ = path;
 }
@@ -177,7 +177,7 @@ void Console::CloseFile() {
   if (!pendingLine_.empty()) WritePendingLine();
   std::string error;
   const int fd = std::exchange(file_, -1);
-  if (!CloseAppended(fd, error)) Fail("cannot close " + fileName_ + ": " + error);
+  if (!CloseAppended(fd, error)) Fail("cannot close " + WhereIs(fileName_) + ": " + error);
 }
 
 // --- Keyboard, clock, random ------------------------------------------------------------------
@@ -261,7 +261,7 @@ void Console::Fail(std::string message) {
     CloseAppended(std::exchange(file_, -1), ignored);
   }
   pendingLine_.clear();
-  throw Stop{Stop::Then::EndProgram, 1, std::move(message)};
+  throw Stop{Stop::Then::EndProgram, kFailedStatus, std::move(message)};
 }
 
 }  // namespace drels

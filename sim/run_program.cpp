@@ -7,6 +7,7 @@
 #include "console/stop.h"
 #include "sim/start_up.h"
 #include "sim/world.h"
+#include "ui/failure.h"
 
 namespace drels {
 namespace {
@@ -36,12 +37,15 @@ int RunProgram(Console& console, const Build& build, PassObserver* observer) {
           continue;
         case Stop::Then::EndProgram:
           if (!stop.message.empty()) std::fprintf(stderr, "%s\n", stop.message.c_str());
+          if (stop.status == kFailedStatus) ShowFailure(console, stop.message);
           return stop.status;
         case Stop::Then::RunProgramFile: {
           std::string error;
           if (!console.host().StartProgramFile(stop.message, error)) {
-            std::fprintf(stderr, "cannot start %s: %s\n", stop.message.c_str(), error.c_str());
-            return 1;
+            const std::string failure = "cannot start " + stop.message + ": " + error;
+            std::fprintf(stderr, "%s\n", failure.c_str());
+            ShowFailure(console, failure);
+            return kFailedStatus;
           }
           continue;
         }

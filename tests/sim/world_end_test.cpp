@@ -212,6 +212,7 @@ TEST(MainCyclePass, AMealAcrossMidnightEndsAndTheMinutesStayNonNegative) {
 struct RunResult {
   int status;
   std::string error;
+  std::string screenFoot;  // rows 28 to 30 of the text grid at the end
 };
 
 template <typename SetUp>
@@ -226,7 +227,13 @@ RunResult RunToEnter(const InScratchDir& dir, SetUp setUp) {
   Console console(host);
   ::testing::internal::CaptureStderr();
   const int status = RunProgram(console, EnglishBuild());
-  return {status, ::testing::internal::GetCapturedStderr()};
+  std::string foot;
+  for (int row = 28; row <= 30; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      foot += static_cast<char>(console.text().At(row, column).character);
+    }
+  }
+  return {status, ::testing::internal::GetCapturedStderr(), foot};
 }
 
 TEST(RunProgram, EnterEndsTheProgramAfterTheRecord) {
@@ -274,15 +281,18 @@ TEST(RunProgram, AFileThatCannotBeWrittenEndsTheProgramWithAMessage) {
   const struct {
     const char* name;
     void (*setUp)(const std::filesystem::path&);
+    bool saysWhere;  // the directory can still be told
   } cases[] = {
       {"the name is taken by a directory",
-       [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "DRELS.txt"); }},
+       [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "DRELS.txt"); },
+       true},
       {"the current directory is gone",
-       [](const std::filesystem::path& d) { std::filesystem::remove(d); }},
+       [](const std::filesystem::path& d) { std::filesystem::remove(d); }, false},
       {"the medium is full",
        [](const std::filesystem::path& d) {
          std::filesystem::create_symlink("/dev/full", d / "DRELS.txt");
-       }},
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,6 +300,13 @@ TEST(RunProgram, AFileThatCannotBeWrittenEndsTheProgramWithAMessage) {
     const RunResult result = RunToEnter(dir, c.setUp);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.error.find("DRELS.txt"), std::string::npos) << result.error;
+    if (c.saysWhere) {
+      const std::string where = (dir.path() / "DRELS.txt").lexically_normal().string();
+      EXPECT_NE(result.error.find(where), std::string::npos) << result.error;
+    }
+    EXPECT_EQ(result.screenFoot.substr(0, result.error.size() - 1),
+              result.error.substr(0, result.error.size() - 1))
+        << "the message is shown on the screen too";
     std::error_code ec;
     EXPECT_FALSE(std::filesystem::is_regular_file(dir.path() / "DRELS.txt", ec));
   }
