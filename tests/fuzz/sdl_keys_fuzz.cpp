@@ -1,0 +1,82 @@
+// The desktop host's keys: key-down events of any key symbol and modifiers, and text input of
+// any bytes. The first six bytes of the input are also a key symbol and modifiers, and every
+// byte is a key symbol too (SDL names the ASCII keys by their characters).
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/sdl/sdl_keys.h"
+#include "tests/fuzz/fuzz_check.h"
+
+namespace {
+
+using drels::KeyAction;
+using drels::KeyDown;
+using drels::ReadKeyDown;
+using drels::ReadTextInput;
+
+bool IsPrintable(unsigned char c) {
+  return c >= 0x20 && c < 0x7f;
+}
+
+void CheckKeyDown(SDL_Keycode symbol, Uint16 modifiers) {
+  const KeyDown down = ReadKeyDown(symbol, modifiers);
+  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+  const bool alt = (modifiers & KMOD_ALT) != 0;
+  if (ctrl && (symbol == SDLK_c || symbol == SDLK_PAUSE)) {
+    FUZZ_CHECK(down.action == KeyAction::Interrupt);
+  }
+  if (down.action == KeyAction::ToggleFullScreen) FUZZ_CHECK(alt);
+  if (down.action != KeyAction::Key) {
+    FUZZ_CHECK(down.keyText.empty());
+    return;
+  }
+  // A key text is one character or NUL and a scan code.
+  FUZZ_CHECK(down.keyText.size() == 1 || down.keyText.size() == 2);
+  if (down.keyText.size() == 2) FUZZ_CHECK(down.keyText[0] == '\0' && down.keyText[1] != '\0');
+  // Printable characters come as text input only, or a key would arrive twice.
+  if (down.keyText.size() == 1) {
+    FUZZ_CHECK(!IsPrintable(static_cast<unsigned char>(down.keyText[0])));
+  }
+  FUZZ_CHECK(symbol < 0x20 || symbol >= 0x7f);
+}
+
+void CheckTextInput(std::string_view utf8) {
+  const std::vector<std::string> keys = ReadTextInput(utf8);
+  std::string typed;
+  for (const std::string& key : keys) {
+    FUZZ_CHECK(key.size() == 1 && IsPrintable(static_cast<unsigned char>(key[0])));
+    typed += key;
+  }
+  // Every printable ASCII character, in order; nothing else.
+  std::string expected;
+  for (char c : utf8) {
+    if (IsPrintable(static_cast<unsigned char>(c))) expected += c;
+  }
+  FUZZ_CHECK(typed == expected);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  CheckTextInput(input);
+
+  SDL_Keycode symbol = 0;
+  Uint16 modifiers = 0;
+  if (size >= sizeof symbol + sizeof modifiers) {
+    std::memcpy(&symbol, data, sizeof symbol);
+    std::memcpy(&modifiers, data + sizeof symbol, sizeof modifiers);
+  }
+  CheckKeyDown(symbol, modifiers);
+  for (std::size_t i = 0; i < size && i < 64; ++i) {
+    CheckKeyDown(data[i], modifiers);
+    CheckKeyDown(data[i] | SDLK_SCANCODE_MASK, modifiers);
+  }
+  return 0;
+}
