@@ -23,7 +23,9 @@ bool ParseSeconds(const std::string& text, double& value) {
   return ec == std::errc{} && ptr == end && std::isfinite(value) && value >= 0;
 }
 
+// Digits only: from_chars would also take a minus, and "-0" is no field of a time or a date.
 bool ParseInt(const std::string& text, int& value) {
+  if (text.find_first_not_of("0123456789") != std::string::npos) return false;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc{} && ptr == end && !text.empty();

@@ -55,6 +55,8 @@ TEST(RunnerArguments, RejectsBadArgumentsWithAReason) {
   const std::vector<std::vector<std::string>> bad = {{"--build", "fr"},
                                                      {"--start", "24:00:00"},
                                                      {"--start", "12:00"},
+                                                     {"--start", "14:-0:00"},
+                                                     {"--start", "-0:-0:-0"},
                                                      {"--date", "02-30-2023"},
                                                      {"--date", "13-01-2000"},
                                                      {"--keys", "45F5"},
