@@ -257,9 +257,9 @@ class InvariantWatch final : public PassObserver {
 
   void AfterPass(const World& world) override {
     ++passes_;
-    // A world starts with its own clock reading: a new one means the last world ended. No two
-    // worlds of a run start at the same time of day, since a run lasts less than a day longer
-    // than its first world's about screen.
+    // A world starts with its own clock reading: a new one means the last world ended. Two
+    // worlds could only share it by starting at the same instant of two days, which a run of a
+    // day cannot hold.
     const bool newWorld = !seen_ || world.worldStart != previous_.worldStart;
     if (newWorld) ++worlds_;
     CheckWorld(world);
