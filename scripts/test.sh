@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the plain build, then the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then the format check and
-# a short run of the performance measurement.
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then the format check, a
+# short run of the fuzz targets and a short run of the performance measurement.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -18,6 +18,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 scripts/check-format.sh
+
+# The fuzz targets, about 10 s each: a crash, a broken property, a hang or a leak fails the run.
+scripts/fuzz.sh --short
 
 # The performance figures in their short form: reported, never judged; this fails only when
 # something cannot be measured.
