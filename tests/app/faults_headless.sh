@@ -61,12 +61,18 @@ expect_failure taken "$work/taken" "$runner"
 [[ -d "$work/taken/DRELS.txt" ]] || fail "taken: the directory named DRELS.txt is gone"
 
 # --- A world across midnight -------------------------------------------------------------------
-# Started 30 s before midnight: both countdowns end, the world runs on past midnight, and Enter
-# writes a record of the next day with a non-negative, small minute count.
+# Started 30 s before midnight: both countdowns end, a feed point placed by F1 just before
+# midnight and those after it are eaten and their meals end (the panel shows the changes), the
+# world runs on, and Enter writes a record of the next day with a small minute count.
 mkdir "$work/midnight"
-"$runner" --start 23:59:30 --date 12-31-2026 --keys "1:Space 21:Space 150:Enter 151.3:Enter \
-152.7:Enter" --until 400 --dir "$work/midnight" --trace "$work/midnight.trace" ||
+"$runner" --start 23:59:30 --date 12-31-2026 --keys "1:Space 21:Space 25:F1 150:Enter \
+151.3:Enter 152.7:Enter" --until 400 --dir "$work/midnight" --trace "$work/midnight.trace" ||
   fail "midnight: status $?"
+awk '$1 > 30 && $2 == "PRINT" && $3 == 1 && ($4 == 57 || $4 == 68) {
+       text = substr($0, index($0, "\"")); if (seen[$4] != "" && seen[$4] != text) changed = 1
+       seen[$4] = text }
+     END { exit !changed }' "$work/midnight.trace" ||
+  fail "midnight: no meal ended after midnight (the panel never changed)"
 record=$(cat "$work/midnight/DRELS.txt")
 [[ $(wc -l <"$work/midnight/DRELS.txt") -eq 1 ]] || fail "midnight: not one record: $record"
 [[ $record =~ ^01-01-2027,00:0[0-9]:[0-9]{2},( |[0-9]){2}[0-9]\  ]] ||
