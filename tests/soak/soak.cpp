@@ -29,7 +29,7 @@
 #include "tests/soak/record_check.h"
 #include "tests/soak/resident_memory.h"
 #include "tests/soak/sanitizer.h"
-#include "tests/support/scratch.h"
+#include "tests/support/read_file.h"
 
 #if DRELS_SOAK_ASAN
 // Freed blocks wait in a quarantine before they are used again, so that a late use is caught;

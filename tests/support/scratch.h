@@ -9,20 +9,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
 #include "console/stop.h"
+#include "tests/support/read_file.h"
 
 namespace drels::test {
-
-// The whole file, or "" when there is none.
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Runs `body` and returns the Stop it ends with. A body that returns instead is a failure, and
 // the Stop returned then (status -1) matches nothing a test expects.
