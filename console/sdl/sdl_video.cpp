@@ -1,6 +1,5 @@
 #include "console/sdl/sdl_video.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +125,12 @@ bool SdlVideo::Prepare(SDL_Surface*& surface) {
       return false;
     }
   }
+  // The palette in the format of the pixels drawn into, mapped once for each new surface.
+  const SDL_PixelFormat* format = (canvas_ != nullptr ? canvas_ : surface)->format;
+  for (std::size_t i = 0; i < kPalette.size(); ++i) {
+    colours_[i] = SDL_MapRGB(format, (kPalette[i] >> 16) & 0xFF, (kPalette[i] >> 8) & 0xFF,
+                             kPalette[i] & 0xFF);
+  }
   scaler_.SetArea(FitPicture(surface->w, surface->h));
   redraw_ = true;
   return true;
@@ -136,10 +141,7 @@ void SdlVideo::Draw(const Screen& screen, SDL_Surface* surface) {
   PixelTarget target;
   target.pixels = static_cast<std::uint8_t*>(pixels->pixels);
   target.pitch = pixels->pitch;
-  for (std::size_t i = 0; i < kPalette.size(); ++i) {
-    target.colours[i] = SDL_MapRGB(pixels->format, (kPalette[i] >> 16) & 0xFF,
-                                   (kPalette[i] >> 8) & 0xFF, kPalette[i] & 0xFF);
-  }
+  target.colours = colours_;
   updated_.clear();
   if (redraw_) {
     SDL_FillRect(pixels, nullptr, target.colours[0]);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -53,7 +54,8 @@ class SdlVideo {
   SDL_Surface* surface_ = nullptr;  // the window's pixels when last drawn into
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
-  SDL_Surface* canvas_ = nullptr;  // 32-bit pixels for windows whose own pixels are not
+  SDL_Surface* canvas_ = nullptr;            // 32-bit pixels for windows whose own pixels are not
+  std::array<std::uint32_t, 16> colours_{};  // the palette in the pixels' format
   PictureScaler scaler_;
   std::vector<std::uint8_t> shown_;  // the colour indices the window shows
   std::vector<PictureRect> changed_;
