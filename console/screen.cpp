@@ -1,7 +1,5 @@
 #include "console/screen.h"
 
-#include <algorithm>
-
 namespace drels {
 
 void Screen::Set(int x, int y, int colour) {
@@ -11,22 +9,11 @@ void Screen::Set(int x, int y, int colour) {
   if (pixel == index) return;  // an unchanged pixel needs no new frame
   pixel = index;
   ++generation_;
-  dirtyFirst_ = std::min(dirtyFirst_, y);
-  dirtyLast_ = std::max(dirtyLast_, y);
 }
 
 void Screen::Clear() {
   pixels_.fill(0);
   ++generation_;
-  dirtyFirst_ = 0;
-  dirtyLast_ = kScreenHeight - 1;
-}
-
-Screen::RowBand Screen::TakeDirtyRows() {
-  RowBand band{dirtyFirst_, dirtyLast_};
-  dirtyFirst_ = kScreenHeight;
-  dirtyLast_ = -1;
-  return band;
 }
 
 }  // namespace drels

@@ -13,9 +13,8 @@ inline constexpr std::array<std::uint32_t, 16> kPalette = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-// The 640 x 480 indexed surface. Every change bumps `Generation()` and widens the band of
-// changed pixel rows, so a host presents only frames that changed and uploads only the rows
-// that did.
+// The 640 x 480 indexed surface. Every real change bumps `Generation()`, so a host presents
+// only frames that changed (it finds what changed by comparing with what it shows).
 class Screen {
  public:
   std::uint8_t At(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
@@ -27,18 +26,10 @@ class Screen {
   void Clear();
 
   std::uint64_t Generation() const { return generation_; }
-  // Rows changed since the last TakeDirtyRows; first > last when none.
-  struct RowBand {
-    int first;
-    int last;
-  };
-  RowBand TakeDirtyRows();
 
  private:
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
   std::uint64_t generation_ = 0;
-  int dirtyFirst_ = kScreenHeight;
-  int dirtyLast_ = -1;
 };
 
 }  // namespace drels

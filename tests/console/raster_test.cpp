@@ -183,25 +183,18 @@ TEST_F(Raster, FillWithoutBorderCoversTheWholeSurface) {
             static_cast<std::size_t>(kScreenWidth * kScreenHeight));
 }
 
-TEST(Screen, CountsChangesAndTheBandOfChangedRows) {
+TEST(Screen, CountsOnlyRealChanges) {
   Screen screen;
   const auto before = screen.Generation();
   screen.Set(5, 10, 3);
   screen.Set(7, 30, 3);
   EXPECT_GT(screen.Generation(), before);
-  Screen::RowBand band = screen.TakeDirtyRows();
-  EXPECT_EQ(band.first, 10);
-  EXPECT_EQ(band.last, 30);
   const auto unchanged = screen.Generation();
   screen.Set(5, 10, 3);    // the same colour again
   screen.Set(-1, 500, 3);  // off the surface
   EXPECT_EQ(screen.Generation(), unchanged);
-  band = screen.TakeDirtyRows();
-  EXPECT_GT(band.first, band.last);
   screen.Clear();
-  band = screen.TakeDirtyRows();
-  EXPECT_EQ(band.first, 0);
-  EXPECT_EQ(band.last, kScreenHeight - 1);
+  EXPECT_GT(screen.Generation(), unchanged);
   EXPECT_EQ(screen.At(5, 10), 0);
 }
 
