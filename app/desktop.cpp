@@ -4,10 +4,10 @@
 #include <exception>
 #include <string>
 
+#include "builds/build.h"
 #include "console/console.h"
 #include "console/sdl/sdl_host.h"
-#include "sim/run_program.h"
-#include "ui/build.h"
+#include "program/run_program.h"
 
 namespace drels {
 

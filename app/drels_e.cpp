@@ -1,5 +1,5 @@
 #include "app/desktop.h"
-#include "ui/build.h"
+#include "builds/build.h"
 
 // The program takes no arguments and reads no environment of its own.
 int main() {

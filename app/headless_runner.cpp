@@ -8,11 +8,11 @@
 #include <map>
 #include <system_error>
 
+#include "builds/build.h"
 #include "console/console.h"
 #include "console/headless/headless_host.h"
 #include "console/keys.h"
-#include "sim/run_program.h"
-#include "ui/build.h"
+#include "program/run_program.h"
 
 namespace drels {
 namespace {

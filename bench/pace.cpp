@@ -9,11 +9,11 @@
 #include <string>
 
 #include "bench/roaming_world.h"
+#include "builds/build.h"
 #include "console/console.h"
 #include "console/sdl/sdl_host.h"
-#include "sim/main_cycle.h"
-#include "sim/world.h"
-#include "ui/build.h"
+#include "program/main_cycle.h"
+#include "program/world.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "console/console.h"
-#include "sim/start_up.h"
-#include "sim/world.h"
+#include "program/start_up.h"
+#include "program/world.h"
 
 namespace drels::bench {
 

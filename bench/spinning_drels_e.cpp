@@ -5,10 +5,10 @@
 #include <string>
 
 #include "bench/spinning_host.h"
+#include "builds/build.h"
 #include "console/console.h"
 #include "console/sdl/sdl_host.h"
-#include "sim/run_program.h"
-#include "ui/build.h"
+#include "program/run_program.h"
 
 int main() {
   std::string error;

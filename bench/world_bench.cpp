@@ -5,11 +5,11 @@
 
 #include "bench/allocation_count.h"
 #include "bench/roaming_world.h"
+#include "builds/build.h"
 #include "console/console.h"
 #include "console/headless/headless_host.h"
-#include "sim/main_cycle.h"
-#include "sim/world.h"
-#include "ui/build.h"
+#include "program/main_cycle.h"
+#include "program/world.h"
 
 namespace {
 

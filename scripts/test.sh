@@ -18,6 +18,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 scripts/check-format.sh
+scripts/check-layers.sh
 
 # The fuzz targets, about 10 s each: a crash, a broken property, a hang or a leak fails the run.
 scripts/fuzz.sh --short

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "builds/build.h"
 #include "console/headless/headless_host.h"
-#include "sim/world.h"
-#include "ui/build.h"
+#include "program/world.h"
 
 namespace drels::soak {
 

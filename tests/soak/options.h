@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ui/build.h"
+#include "builds/build.h"
 
 namespace drels::soak {
 

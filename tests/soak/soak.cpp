@@ -22,7 +22,7 @@
 #include "console/console.h"
 #include "console/headless/calendar.h"
 #include "console/headless/headless_host.h"
-#include "sim/run_program.h"
+#include "program/run_program.h"
 #include "tests/soak/invariant_watch.h"
 #include "tests/soak/key_script.h"
 #include "tests/soak/options.h"

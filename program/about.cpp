@@ -1,0 +1,125 @@
+#include "program/about.h"
+
+#include "builds/build.h"
+#include "builds/tunes.h"
+#include "console/console.h"
+#include "program/numeric.h"
+#include "program/panel.h"
+
+namespace drels {
+
+namespace {
+
+constexpr float kCountdownSeconds = 20.0f;
+constexpr float kTickSeconds = 0.5f;
+constexpr int kCountdownColour = 11;
+constexpr int kCountdownOtherColour = 5;
+
+void ShowDescriptionPage(Stage& s) {
+  Console& console = s.console;
+  const Messages& text = s.build.text;
+  console.SetTextColor(11);
+  console.MoveCursor(9, 1);
+  console.PrintText(text.welcome, Line::End);
+  console.PrintText("", Line::End);
+  console.SetTextColor(7);
+  for (std::string_view line : text.description) console.PrintText(line, Line::End);
+}
+
+void ShowCommandPage(Stage& s) {
+  Console& console = s.console;
+  const Messages& text = s.build.text;
+  console.SetTextColor(7);
+  console.MoveCursor(10, 1);
+  for (std::size_t i = 0; i < text.commands.size(); ++i) {
+    if (i == 4) console.PrintText("", Line::End);  // the gap between the two groups
+    console.PrintText(text.commands[i], Line::End);
+  }
+}
+
+// Waits until half a second has passed on the clock since `tickStart`. The wait sleeps for the
+// time still missing and then reads the clock again, so the tick is measured on the clock, not
+// on the length of a sleep.
+void WaitForTick(Console& console, float tickStart) {
+  float passed = SecondsBetween(tickStart, console.ClockSeconds());
+  while (passed < kTickSeconds) {
+    console.Wait(kTickSeconds - passed);
+    passed = SecondsBetween(tickStart, console.ClockSeconds());
+  }
+}
+
+// Twice a second the seconds left, in alternating colours, until a key or the time runs out.
+// The key that ends it is taken from the keyboard and left in keyText.
+void RunCountdown(Stage& s) {
+  World& world = s.world;
+  Console& console = s.console;
+  int colour = kCountdownColour;
+  const float start = console.ClockSeconds();
+  while (world.keyText.empty() &&
+         SecondsBetween(start, console.ClockSeconds()) < kCountdownSeconds) {
+    console.SetTextColor(colour);
+    console.MoveCursor(28, 5);
+    const float left = kCountdownSeconds - SecondsBetween(start, console.ClockSeconds());
+    console.PrintFormatted(s.build.text.countdown, {static_cast<double>(left)}, Line::End);
+    WaitForTick(console, console.ClockSeconds());
+    world.keyText = console.PollKey();
+    colour = colour == kCountdownColour ? kCountdownOtherColour : kCountdownColour;
+  }
+}
+
+}  // namespace
+
+void ShowBanner(Stage& s) {
+  World& world = s.world;
+  Console& console = s.console;
+  const Messages& text = s.build.text;
+
+  console.SetTextColor(13);
+  console.MoveCursor(2, 1);
+  console.PrintText(text.bannerTitle, Line::End);
+  console.PrintText("", Line::End);
+  constexpr int kStairColours[] = {11, 10, 11, 10};
+  for (std::size_t i = 0; i < text.bannerRows.size(); ++i) {
+    console.SetTextColor(kStairColours[i]);
+    console.PrintText(text.bannerRows[i], Line::End);
+  }
+  console.SetTextColor(14);
+  console.MoveCursor(28, 50);
+  console.PrintText(text.credits, Line::End);
+
+  RunCountdown(s);
+
+  // A key at the countdown asks for sound and panel; letting it run out asks for neither.
+  if (!world.keyText.empty()) {
+    world.soundOn = 1;
+    world.infoHidden = 0;
+    RefreshPanel(s);
+  } else {
+    world.soundOn = 0;
+    world.infoHidden = 1;
+  }
+}
+
+void ShowAboutScreen(Stage& s) {
+  World& world = s.world;
+  Console& console = s.console;
+
+  console.ClearScreen();
+  world.keyText.clear();
+  console.PlayMusic(tune::Fanfare);
+  ShowDescriptionPage(s);
+  ShowBanner(s);
+
+  console.ClearScreen();
+  world.keyText.clear();
+  ShowCommandPage(s);
+  ShowBanner(s);
+
+  console.ClearScreen();
+  console.MoveCursor(1, 1);
+  console.PrintText(s.build.text.title, Line::End);
+  world.keyText.clear();
+  console.PlayMusic(tune::Fanfare);
+}
+
+}  // namespace drels

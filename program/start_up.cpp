@@ -1,0 +1,122 @@
+#include "program/start_up.h"
+
+#include <cmath>
+
+#include "builds/build.h"
+#include "console/console.h"
+#include "program/about.h"
+#include "program/main_cycle.h"
+#include "program/numeric.h"
+
+namespace drels {
+namespace {
+
+struct WormStart {
+  std::int16_t length, thickness, stretch;
+  std::int16_t baseBodyColour, headColour;
+  std::int16_t tailX, tailY;
+};
+constexpr WormStart kStart[2] = {{17, 7, 8, 3, 13, 440, 240}, {8, 13, 6, 2, 12, 200, 240}};
+
+// The Dutch build draws the three properties of both worm creatures, six fractions in this
+// order: worm 1's length, worm 2's length, then the thicknesses, then the stretches.
+void DrawStartProperties(Stage& s) {
+  Worm& one = s.world.worm(WormId::One);
+  Worm& two = s.world.worm(WormId::Two);
+  Console& c = s.console;
+  one.length = Nearest(20.0f - 15.0f * c.RandomFraction());
+  two.length = Nearest(15.0f * c.RandomFraction() + 5.0f);
+  one.thickness = Nearest(10.0f * c.RandomFraction() + 5.0f);
+  two.thickness = Nearest(15.0f - 10.0f * c.RandomFraction());
+  one.stretch = Nearest(5.0f * c.RandomFraction() + 5.0f);
+  two.stretch = Nearest(10.0f - 5.0f * c.RandomFraction());
+}
+
+}  // namespace
+
+void StartUp(Stage& s) {
+  World& world = s.world;
+  world.maxLength = 25;
+  for (Worm& worm : world.pair) {
+    worm.bodyX.fill(0);
+    worm.bodyY.fill(0);
+  }
+  s.console.SeedRandom(s.console.ClockSeconds());
+  world.worldStart = s.console.ClockSeconds();
+  s.console.OpenGraphicsScreen();
+  ShowAboutScreen(s);
+  InitWorldValues(s);
+  CalibrateDelay(s);
+  LayOutBody(s, WormId::One);
+  LayOutBody(s, WormId::Two);
+}
+
+void StartWorld(Stage& s) {
+  StartUp(s);
+  MainCycle(s);
+}
+
+void InitWorldValues(Stage& s) {
+  World& world = s.world;
+  // Start-up sets maxLength first; a world set up without start-up (a benchmark) needs it too.
+  world.maxLength = 25;
+  for (int i = 0; i < 2; ++i) {
+    world.pair[i].length = kStart[i].length;
+    world.pair[i].thickness = kStart[i].thickness;
+    world.pair[i].stretch = kStart[i].stretch;
+  }
+  world.maxThickness = 20;
+  world.maxStretch = 15;
+  if (s.build.randomStartValues) DrawStartProperties(s);
+  for (Worm& worm : world.pair) {
+    worm.heading = 0;
+    worm.turnRange = 1;
+  }
+  world.nearDistance = 100;
+  world.feedState = FeedState::NoFeedPoint;
+  world.feedPoint.radius = 20;
+  world.feedThreshold = 0.95f;
+  world.coupleThreshold = 0.97f;
+  world.feedPoint.feedingTime = 2;
+  for (int i = 0; i < 2; ++i) {
+    Worm& worm = world.pair[i];
+    worm.baseBodyColour = kStart[i].baseBodyColour;
+    worm.bodyColour = kStart[i].baseBodyColour;
+    worm.headColour = kStart[i].headColour;
+  }
+  world.delayCount = 1;
+  world.delayOn = 0;
+  for (int i = 0; i < 2; ++i) {
+    world.pair[i].bodyX[0] = kStart[i].tailX;
+    world.pair[i].bodyY[0] = kStart[i].tailY;
+  }
+}
+
+void CalibrateDelay(Stage& s) {
+  World& world = s.world;
+  Console& c = s.console;
+  world.delayCountMax = s.build.delayCountMax;
+  world.delayCount = 50;
+  // How often the machine reads the clock in one second. Nothing else belongs in this loop:
+  // its count stands for the machine's speed.
+  const float t0 = c.ClockSeconds();
+  float n = 0;
+  while (SecondsBetween(t0, c.ClockSeconds()) < 1.0f) n = n + 1;
+  world.delayRounds = static_cast<float>(std::floor(n / 500.0f));
+  if (world.delayRounds < 1) world.delayRounds = 1;
+  if (world.delayRounds >= 2) world.delayOn = 1;
+}
+
+void LayOutBody(Stage& s, WormId w) {
+  Worm& worm = s.world.worm(w);
+  for (int i = 1; i <= worm.length; ++i) {
+    const float u = s.console.RandomFraction();
+    worm.heading = worm.heading - worm.turnRange + u * 2.0f * worm.turnRange;
+    worm.bodyX[i] = Nearest(static_cast<float>(worm.bodyX[i - 1]) +
+                            static_cast<float>(worm.stretch) * std::cos(worm.heading));
+    worm.bodyY[i] = Nearest(static_cast<float>(worm.bodyY[i - 1]) +
+                            static_cast<float>(worm.stretch) * std::sin(worm.heading));
+  }
+}
+
+}  // namespace drels

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Fails when a file includes a folder of the tree that is not below its own layer. From the
+# bottom: console/ (its hosts console/sdl/ and console/headless/ use console/ and nothing else
+# of the tree), builds/ (data, uses nothing of the tree), program/ (console/ without its hosts,
+# and builds/), then app/, bench/ and tests/, which may use them all.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The folders each layer may include, as a pattern on the include's path.
+declare -A allowed=(
+  [console]='^console/[^/]+$'
+  [console/sdl]='^console/([^/]+|sdl/[^/]+)$'
+  [console/headless]='^console/([^/]+|headless/[^/]+)$'
+  [builds]='^builds/'
+  [program]='^(console/[^/]+|builds/[^/]+|program/[^/]+)$'
+)
+
+status=0
+for layer in "${!allowed[@]}"; do
+  while IFS=: read -r file line include; do
+    target=$(sed -E 's/^#include "([^"]+)".*/\1/' <<<"$include")
+    if ! [[ "$target" =~ ${allowed[$layer]} ]]; then
+      echo "$file:$line: $layer/ may not include \"$target\""
+      status=1
+    fi
+  done < <(git ls-files "$layer/*.h" "$layer/*.cpp" |
+             awk -v l="$layer" '{ d = $0; sub(/\/[^\/]+$/, "", d); if (d == l) print }' |
+             xargs -r grep -Hn '^#include "')
+done
+[[ $status -eq 0 ]] && echo "layers: every include points down"
+exit $status
