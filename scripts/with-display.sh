@@ -26,15 +26,29 @@ done
 [[ -s "$state/display" ]] || { echo "with-display: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(tr -d '[:space:]' <"$state/display")"
 
-openbox --sm-disable >"$state/openbox.log" 2>&1 &
+# openbox takes the screen early in its start-up, but a window mapped before it has finished
+# starting can be left unmapped for good (SDL then waits forever for it to appear). openbox
+# runs its --startup command once it is ready to manage windows, so that is what to wait for.
+openbox --sm-disable --startup "touch $state/wm-ready" >"$state/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 1 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+for _ in $(seq 1 400); do
+  [[ -e "$state/wm-ready" ]] && break
   sleep 0.05
 done
+if [[ ! -e "$state/wm-ready" ]]; then
+  echo "with-display: openbox did not get ready within 20 s" >&2
+  sed 's/^/  openbox.log: /' "$state/openbox.log" >&2
+  exit 1
+fi
 
 set +e
 "$@"
 status=$?
 set -e
+# A failing command is easier to read beside what the X server and the window manager said.
+if [[ $status -ne 0 ]]; then
+  for log in xvfb openbox; do
+    [[ -s "$state/$log.log" ]] && sed "s/^/  $log.log: /" "$state/$log.log" >&2
+  done
+fi
 exit $status

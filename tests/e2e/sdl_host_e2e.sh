@@ -7,15 +7,12 @@
 # same process; Ctrl+C, Ctrl+Break, SIGTERM and the close button must end it at once; without an
 # audio device it must run silent, saying so once; without a display it must fail with a message.
 # usage: sdl_host_e2e.sh KEY_PROBE TONE_MEASURE
-# Exit status 77 (skipped) when Xvfb or xdotool is missing.
+# Runs under scripts/with-display.sh, which provides the X server and openbox.
 set -euo pipefail
 probe=$(realpath "$1")
 measure=$(realpath "$2")
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-for tool in openbox import convert xprop; do
+for tool in xdotool import convert xprop; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
 done
 
@@ -26,11 +23,9 @@ done
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
 probe_pid=""
 cleanup() {
-  for pid in "$probe_pid" "$wm_pid" "$xvfb_pid"; do
+  for pid in "$probe_pid"; do
     [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
@@ -38,7 +33,7 @@ cleanup() {
 }
 trap cleanup EXIT
 # A runtime directory of its own, so that no desktop session of the machine (a Wayland
-# compositor's socket) can be reached: the only display is the one started below.
+# compositor's socket) can be reached: the only display is the one with-display.sh started.
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
@@ -79,18 +74,10 @@ for driver in "" offscreen dummy; do
     fail "without a display (video driver '$driver') no message: $(cat "$work/nodisplay.err")"
 done
 
-# --- A private X server and a window manager ------------------------------------------------
-# Xvfb picks a free display number itself and writes it once it takes connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -br 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+# --- The display ------------------------------------------------------------------------------
+# scripts/with-display.sh has started a private X server and openbox for this script.
+[[ -n "${DISPLAY:-}" ]] || fail "no DISPLAY: run this under scripts/with-display.sh"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 20 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
 
 # --- The probe, its window and its picture ---------------------------------------------------
 # start_probe ENV...: starts the probe with the given environment and waits until its window
