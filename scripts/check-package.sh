@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it: the three programs in /usr/bin, the menu entries
-# (valid by desktop-file-validate) and the icon where a desktop finds them.
+# (valid by desktop-file-validate), the icon where a desktop finds them, the copyright and the
+# changelog, and lintian finds no error in it.
 #   scripts/check-package.sh            build and inspect the package
 #   scripts/check-package.sh --install  also install it with apt-get, start the installed
 #                                       drels_e on a virtual display, and remove it again
@@ -15,7 +16,7 @@ scripts/install-deps.sh test
 as_root=()
 [[ $(id -u) -ne 0 ]] && as_root=(sudo)
 
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRELS_TESTS=OFF \
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRELS_TESTS=OFF -DDRELS_WERROR=ON \
   -DDRELS_BENCHMARKS=OFF >/dev/null
 cmake --build build-package >/dev/null
 rm -f build-package/drels_*.deb
@@ -26,12 +27,17 @@ deb=$(ls build-package/drels_*.deb 2>/dev/null | head -n 1)
 contents=$(dpkg-deb --contents "$deb")
 for file in ./usr/bin/drels_e ./usr/bin/drels2 ./usr/bin/drels_e2 \
   ./usr/share/applications/drels_e.desktop ./usr/share/applications/drels2.desktop \
-  ./usr/share/icons/hicolor/scalable/apps/drels.svg; do
+  ./usr/share/icons/hicolor/scalable/apps/drels.svg ./usr/share/doc/drels/copyright \
+  ./usr/share/doc/drels/changelog.gz ./usr/share/man/man6/drels_e.6.gz; do
   grep -q " $file\$" <<<"$contents" || fail "$deb lacks $file"
 done
 grep -q 'libsdl2' <<<"$(dpkg-deb --field "$deb" Depends)" || fail "$deb does not depend on SDL2"
 desktop-file-validate packaging/drels_e.desktop packaging/drels2.desktop
-echo "check-package: $deb holds the programs, menu entries and icon"
+# Debian's own checks of a package: its errors fail, its warnings are shown.
+lintian_out=$(lintian "$deb" 2>&1) || true
+[[ -n "$lintian_out" ]] && sed 's/^/  lintian: /' <<<"$lintian_out"
+! grep -q '^E: ' <<<"$lintian_out" || fail "lintian found errors in $deb"
+echo "check-package: $deb holds the programs, menu entries, icon, copyright and changelog"
 ((install)) || exit 0
 
 "${as_root[@]}" apt-get install -y -qq "./$deb" </dev/null >/dev/null

@@ -20,7 +20,7 @@ targets=(music text_format runner_arguments sdl_keys)
 build=build-fuzz
 
 scripts/install-deps.sh test
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRELS_WERROR=ON \
       -DDRELS_FUZZ=ON -DDRELS_TESTS=OFF -DDRELS_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target drels_fuzz -j "$(nproc)"
 

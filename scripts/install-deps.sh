@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev unifont)
 if [[ "${1:-}" == "test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format
              xvfb xauth openbox xdotool imagemagick sox x11-utils bc
-             dpkg-dev desktop-file-utils clang libclang-rt-14-dev)
+             dpkg-dev desktop-file-utils lintian clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -10,7 +10,7 @@ seed=${1:-20240601}
 hours=${2:-24}
 jobs=$(nproc)
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRELS_SANITIZE=ON \
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRELS_SANITIZE=ON -DDRELS_WERROR=ON \
       -DDRELS_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs" --target drels_soak
 

@@ -85,7 +85,10 @@ TEST(VirtualClock, TheRunEndsWhenTheTimeIsUp) {
       {"waits", [](Console& c) { c.Wait(0.7); }},
       {"tunes", [](Console& c) { c.PlayMusic("l8c"); }},
   };
-  for (const auto& [name, step] : loops) {
+  for (const auto& loop : loops) {
+    // Named apart: clang 14 cannot capture a structured binding in a lambda.
+    const char* name = loop.first;
+    const std::function<void(Console&)>& step = loop.second;
     HeadlessOptions options;
     options.stopAfter = 10;
     HeadlessHost host(options);
