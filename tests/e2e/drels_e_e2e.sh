@@ -13,7 +13,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/report.sh"
+fail() { fail_with "$work/stderr" -- "$@"; }
 # In a sanitizer build: SDL's X11 libraries keep a few bytes until they are unloaded at exit,
 # which LeakSanitizer cannot trace; memory errors and undefined behaviour are still caught.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

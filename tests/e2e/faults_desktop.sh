@@ -17,11 +17,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -s "$work/err" ]] && sed 's/^/  stderr: /' "$work/err" >&2
-  exit 1
-}
+source "$(dirname "$0")/report.sh"
+fail() { fail_with "$work/err" -- "$@"; }
 # SDL's X11 libraries keep a few bytes until they are unloaded, which LeakSanitizer cannot
 # trace; memory errors and undefined behaviour are still caught.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

@@ -37,13 +37,8 @@ trap cleanup EXIT
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-fail() {
-  echo "FAIL: $*" >&2
-  for f in probe.out probe.err; do
-    [[ -s "$work/$f" ]] && sed "s/^/  $f: /" "$work/$f" >&2
-  done
-  exit 1
-}
+source "$(dirname "$0")/report.sh"
+fail() { fail_with "$work/probe.out" "$work/probe.err" -- "$@"; }
 
 # wait_for SECONDS COMMAND...: polls until COMMAND succeeds; fails after SECONDS.
 wait_for() {
