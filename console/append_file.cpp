@@ -97,6 +97,33 @@ std::string ShortWriteReason(int fd, off_t end) {
   return "";
 }
 
+// How many times to look again for a size that is an end of the writes so far.
+constexpr int kLooks = 4;
+
+// The file as it is at the end of a write, when no other writer is in the middle of one: a
+// write fills the file a page at a time and its size grows with each, so a last byte read at
+// any size could be the middle of another program's line. A reservation waits for the file's
+// lock, which a write holds to its end: a size that a reservation left as it was is such an
+// end (`settled`); a file that other programs keep extending is not. Reserves the room for
+// `bytes` on the way. False, with the reason, when there is no room.
+bool Settle(int fd, std::size_t bytes, struct stat& file, bool& settled, std::string& error) {
+  settled = false;
+  for (int look = 0; look < kLooks; ++look) {
+    if (::fstat(fd, &file) != 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    if (!S_ISREG(file.st_mode)) return true;
+    if (!Reserve(fd, file.st_size, bytes, error)) return false;
+    struct stat after {};
+    if (::fstat(fd, &after) == 0 && after.st_size == file.st_size) {
+      settled = true;
+      return true;
+    }
+  }
+  return true;
+}
+
 // Cuts the file back to `size` when the `written` bytes past it are still its end, that is when
 // nobody appended since. True when the file is as it was.
 bool TakeBack(int fd, off_t size, ssize_t written) {
@@ -147,15 +174,17 @@ bool AppendFile::Open(const std::string& name, std::string& error) {
 
 bool AppendFile::Append(std::string_view line, std::string& error) {
   struct stat before {};
-  if (::fstat(fd_, &before) != 0) {
-    error = std::strerror(errno);
-    return false;
-  }
+  bool settled = false;
+  if (!Settle(fd_, line.size(), before, settled, error)) return false;
   std::string bytes;
   const bool regular = S_ISREG(before.st_mode);
-  if (regular && before.st_size > 0 && !EndsInLineEnd(fd_, before.st_size)) bytes = "\r\n";
+  // Only a file whose end holds still is looked at: one that others are appending to ends in
+  // their lines.
+  if (settled && before.st_size > 0 && !EndsInLineEnd(fd_, before.st_size)) {
+    bytes = "\r\n";
+    if (!Reserve(fd_, before.st_size, bytes.size() + line.size(), error)) return false;
+  }
   bytes += line;
-  if (regular && !Reserve(fd_, before.st_size, bytes.size(), error)) return false;
 
   ssize_t written = -1;
   do {
