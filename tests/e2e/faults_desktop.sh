@@ -160,14 +160,30 @@ until_done() {
 # Opened for writing, a FIFO without a reader would hold the program for good, deaf to signals
 # and the close button. It is refused at once with its message, which stays at the foot of the
 # screen, and SIGTERM ends that wait as any other.
-start "$drels_e" SDL_AUDIODRIVER=dummy
-mkfifo "$work/run/DRELS.txt"
+for way in term close; do
+  start "$drels_e" SDL_AUDIODRIVER=dummy
+  mkfifo "$work/run/DRELS.txt"
+  into_world
+  until_done grep -q "a FIFO, not a regular file" "$work/err"
+  grep -qF "cannot open $work/run/DRELS.txt: a FIFO, not a regular file" "$work/err" ||
+    fail "FIFO: the message does not say what and where"
+  end_by "$way" 1 "showing that DRELS.txt is a FIFO"
+  [[ -p "$work/run/DRELS.txt" ]] || fail "FIFO: the FIFO is gone"
+done
+
+# --- A limit of the file size -----------------------------------------------------------------
+# The file already at the limit (ulimit -f 4): the write fails with its message and status 1,
+# not by SIGXFSZ (status 153).
+printf '#!/usr/bin/env bash\nulimit -f 4\nexec %q\n' "$drels_e" >"$work/limited"
+chmod +x "$work/limited"
+start "$work/limited" SDL_AUDIODRIVER=dummy
+head -c 4096 /dev/zero >"$work/run/DRELS.txt"
 into_world
-until_done grep -q "a FIFO, not a regular file" "$work/err"
-grep -qF "cannot open $work/run/DRELS.txt: a FIFO, not a regular file" "$work/err" ||
-  fail "FIFO: the message does not say what and where"
-end_by term 1 "showing that DRELS.txt is a FIFO"
-[[ -p "$work/run/DRELS.txt" ]] || fail "FIFO: the FIFO is gone"
+until_done grep -q "File too large" "$work/err"
+grep -qF "cannot write to $work/run/DRELS.txt: File too large" "$work/err" ||
+  fail "file size limit: the message does not say what and where"
+end_by term 1 "showing that DRELS.txt may not grow"
+[[ $(stat -c %s "$work/run/DRELS.txt") -eq 4096 ]] || fail "file size limit: the file was changed"
 
 # --- The wall clock stepped during a world ------------------------------------------------------
 # libfaketime shifts the wall clock by what its file says, read anew at every reading, and leaves
