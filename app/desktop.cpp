@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "app/oversized_writes.h"
 #include "builds/build.h"
 #include "console/console.h"
 #include "console/sdl/sdl_host.h"
@@ -12,6 +13,7 @@
 namespace drels {
 
 int RunDesktopProgram(const Build& build, const char* programName) {
+  FailOversizedWrites();
   try {
     std::string error;
     std::unique_ptr<SdlHost> host = SdlHost::Open(programName, error);

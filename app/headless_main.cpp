@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/headless_runner.h"
+#include "app/oversized_writes.h"
 
 namespace {
 
@@ -21,5 +22,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "drels_headless: %s\n%s", error.c_str(), kUsage);
     return 2;
   }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  drels::FailOversizedWrites();
   return drels::RunHeadless(options);
 }

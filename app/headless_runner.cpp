@@ -105,6 +105,17 @@ std::string Absolute(const std::string& path) {
   return ec ? path : p.string();
 }
 
+// What a flag takes, for the message that refuses a value.
+std::string ExpectedValue(const std::string& flag) {
+  static const std::map<std::string, std::string> kExpected = {
+      {"--build", "en or nl"},
+      {"--start", "HH:MM:SS, from 00:00:00 to 23:59:59"},
+      {"--date", "MM-DD-YYYY, a day of the calendar from year 1 on"},
+      {"--until", "virtual seconds from 0 to 86400"}};
+  const auto it = kExpected.find(flag);
+  return it == kExpected.end() ? "" : " (expected " + it->second + ")";
+}
+
 }  // namespace
 
 bool KeyTextForName(const std::string& name, std::string& keyText) {
@@ -131,6 +142,10 @@ bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& o
                           std::string& error) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
+    if (flag == "--help" || flag == "-h") {
+      options.help = true;
+      continue;
+    }
     if (i + 1 >= args.size()) {
       error = flag.rfind("--", 0) == 0 ? "missing value after " + flag
                                        : "unexpected argument \"" + flag + "\"";
@@ -165,7 +180,7 @@ bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& o
       return false;
     }
     if (!ok || (value.empty() && flag != "--keys")) {
-      error = "bad value \"" + value + "\" for " + flag;
+      error = "bad value \"" + value + "\" for " + flag + ExpectedValue(flag);
       return false;
     }
   }

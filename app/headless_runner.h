@@ -7,6 +7,7 @@
 namespace drels {
 
 struct RunnerOptions {
+  bool help = false;  // --help: print the usage and run nothing
   bool dutch = false;
   double startTimeOfDay = 12 * 3600.0;
   int month = 1, day = 1, year = 2000;

@@ -35,13 +35,6 @@ Console::Console(Host& host) : host_(host) {
   host_.Attach(screen_, keys_);
 }
 
-Console::~Console() {
-  if (file_ >= 0) {
-    std::string ignored;
-    CloseAppended(file_, ignored);
-  }
-}
-
 // --- Screen -----------------------------------------------------------------------------------
 
 void Console::OpenGraphicsScreen() {
@@ -135,14 +128,14 @@ void Console::PrintFormatted(std::string_view format, std::initializer_list<doub
 // --- Files ------------------------------------------------------------------------------------
 
 void Console::PrintIntoFile(std::string_view text, Line line) {
-  if (file_ < 0) Fail("cannot write a line: no file is open");
+  if (!file_.IsOpen()) Fail("cannot write a line: no file is open");
   pendingLine_ += text;
   if (line == Line::End) WritePendingLine();
 }
 
 void Console::WritePendingLine() {
   std::string error;
-  if (!AppendAll(file_, pendingLine_ + "\r\n", error)) {
+  if (!file_.Append(pendingLine_ + "\r\n", error)) {
     Fail("cannot write to " + WhereIs(fileName_) + ": " + error);
   }
   host_.OnAppend(pendingLine_);
@@ -166,18 +159,15 @@ void Console::OpenAppend(std::string_view name) {
   CloseFile();
   std::string error;
   const std::string path(name);
-  const int fd = OpenForAppend(path, error);
-  if (fd < 0) Fail("cannot open " + WhereIs(path) + ": " + error);
-  file_ = fd;
+  if (!file_.Open(path, error)) Fail("cannot open " + WhereIs(path) + ": " + error);
   fileName_ = path;
 }
 
 void Console::CloseFile() {
-  if (file_ < 0) return;
+  if (!file_.IsOpen()) return;
   if (!pendingLine_.empty()) WritePendingLine();
   std::string error;
-  const int fd = std::exchange(file_, -1);
-  if (!CloseAppended(fd, error)) Fail("cannot close " + WhereIs(fileName_) + ": " + error);
+  if (!file_.Close(error)) Fail("cannot close " + WhereIs(fileName_) + ": " + error);
 }
 
 // --- Keyboard, clock, random ------------------------------------------------------------------
@@ -240,7 +230,7 @@ std::string Console::DateText() {
 }
 
 std::string Console::TimeText() {
-  return TimeTextOf(host_.TimeOfDay());
+  return TimeTextOf(host_.WallTimeOfDay());
 }
 
 void Console::EndProgram() {
@@ -256,10 +246,7 @@ void Console::RunProgramFile(std::string_view name) {
 }
 
 void Console::Fail(std::string message) {
-  if (file_ >= 0) {
-    std::string ignored;
-    CloseAppended(std::exchange(file_, -1), ignored);
-  }
+  file_.Abandon();
   pendingLine_.clear();
   throw Stop{Stop::Then::EndProgram, kFailedStatus, std::move(message)};
 }

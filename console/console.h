@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/append_file.h"
 #include "console/host.h"
 #include "console/key_queue.h"
 #include "console/music.h"
@@ -27,7 +28,7 @@ inline constexpr ToFileTag ToFile{};
 class Console {
  public:
   explicit Console(Host& host);
-  ~Console();  // closes a file left open (its unfinished line is not written)
+  ~Console() = default;  // closes a file left open (its unfinished line is not written)
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -79,8 +80,9 @@ class Console {
   std::string DateText();  // "MM-DD-YYYY"
   std::string TimeText();  // "HH:MM:SS"
   // Opens a text file of the current directory for appending, creating it if absent. Each
-  // line printed into it is written with one write when it ends, so no failure leaves half a
-  // line. A failure ends the program with a message.
+  // line printed into it is written with one write when it ends, on a line of its own, whole
+  // or not at all. A failure ends the program with a message, and leaves no file behind that
+  // was not there before.
   void OpenAppend(std::string_view name);
   void CloseFile();
   [[noreturn]] void EndProgram();
@@ -123,7 +125,7 @@ class Console {
   std::mt19937_64 random_{0};
   std::vector<float> scripted_;
   std::size_t scriptedNext_ = 0;
-  int file_ = -1;
+  AppendFile file_;
   std::string fileName_;
   std::string pendingLine_;
 };

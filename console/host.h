@@ -25,9 +25,13 @@ class Host {
   // Called once by the console: the surface to show and the buffer to fill with key presses.
   virtual void Attach(const Screen& screen, KeyQueue& keys) = 0;
 
-  // Seconds since local midnight, and today's date.
+  // Seconds since local midnight, and today's date. Durations are differences of TimeOfDay
+  // readings, so it never steps: a host whose wall clock may be set (by the user, by NTP, at a
+  // change of daylight saving time) advances it by a steady clock.
   virtual double TimeOfDay() = 0;
   virtual CalendarDate Today() = 0;
+  // Seconds since local midnight as the wall clock shows them, for times that are written down.
+  virtual double WallTimeOfDay() { return TimeOfDay(); }
 
   // Moves pending input into the key queue and shows the screen if it changed since it was
   // last shown. Called at every key poll.

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev unifont)
 if [[ "${1:-}" == "test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format
-             xvfb xauth openbox xdotool imagemagick sox x11-utils bc
+             xvfb xauth openbox xdotool imagemagick sox x11-utils bc faketime
              dpkg-dev desktop-file-utils lintian clang libclang-rt-14-dev)
 fi
 

@@ -2,8 +2,12 @@
 
 #include <time.h>
 
+#include <cmath>
+
 namespace drels {
 namespace {
+
+constexpr double kDaySeconds = 86400.0;
 
 std::tm LocalTime(std::time_t when) {
   std::tm local{};
@@ -11,11 +15,37 @@ std::tm LocalTime(std::time_t when) {
   return local;
 }
 
+std::timespec Read(clockid_t clock) {
+  std::timespec now{};
+  clock_gettime(clock, &now);
+  return now;
+}
+
 }  // namespace
 
+ClockReadings ClockReadings::System() {
+  // The boot-time clock is steady and, unlike the monotonic one, counts on while the machine
+  // sleeps, as the wall clock does.
+  return {[] { return Read(CLOCK_REALTIME); },
+          [] {
+            const std::timespec now = Read(CLOCK_BOOTTIME);
+            return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+          }};
+}
+
 double LocalClock::TimeOfDay() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+  const double steady = readings_.steadySeconds();
+  if (!anchored_) {
+    anchorTimeOfDay_ = WallTimeOfDay();
+    anchorSteady_ = steady;
+    anchored_ = true;
+  }
+  const double since = steady > anchorSteady_ ? steady - anchorSteady_ : 0.0;
+  return std::fmod(anchorTimeOfDay_ + since, kDaySeconds);
+}
+
+double LocalClock::WallTimeOfDay() {
+  const std::timespec now = readings_.wall();
   if (now.tv_sec != second_) {
     // Recomputed every second, so a change of daylight saving time shows at once.
     const std::tm local = LocalTime(now.tv_sec);
@@ -28,7 +58,7 @@ double LocalClock::TimeOfDay() {
 }
 
 CalendarDate LocalClock::Today() const {
-  const std::tm local = LocalTime(std::time(nullptr));
+  const std::tm local = LocalTime(readings_.wall().tv_sec);
   return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 

@@ -56,6 +56,7 @@ class SdlDesktop final : public SdlHost {
   }
 
   double TimeOfDay() override { return clock_.TimeOfDay(); }
+  double WallTimeOfDay() override { return clock_.WallTimeOfDay(); }
   CalendarDate Today() override { return clock_.Today(); }
 
   void PumpEvents() override {

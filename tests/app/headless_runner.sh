@@ -38,4 +38,6 @@ for args in "--build fr" "--until" "--keys 1:Nope" "--start 25:00:00" "--bogus 1
   [[ $status -eq 2 ]] || fail "'$args' gave status $status, not 2"
   [[ -s "$work/err" ]] || fail "'$args' gave no message"
 done
+"$runner" --help >"$work/out" 2>"$work/err" || fail "--help gave status $?, not 0"
+grep -q '^usage: drels_headless' "$work/out" || fail "--help printed no usage: $(cat "$work/out")"
 echo "headless runner: all checks passed"

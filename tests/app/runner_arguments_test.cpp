@@ -77,6 +77,35 @@ TEST(RunnerArguments, RejectsBadArgumentsWithAReason) {
   }
 }
 
+TEST(RunnerArguments, AValueOutOfItsRangeIsRefusedWithTheRange) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--until", "90000"},
+       "bad value \"90000\" for --until (expected virtual seconds from 0 to 86400)"},
+      {{"--start", "24:00:00"},
+       "bad value \"24:00:00\" for --start (expected HH:MM:SS, from 00:00:00 to 23:59:59)"},
+      {{"--build", "fr"}, "bad value \"fr\" for --build (expected en or nl)"},
+  };
+  for (const auto& c : cases) {
+    RunnerOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, o, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(RunnerArguments, HelpAsksForTheUsageWhereverItStands) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"--build", "nl", "-h"}, {"--help", "--until", "9"}}) {
+    RunnerOptions o;
+    std::string error;
+    EXPECT_TRUE(Parse(args, o, error)) << error;
+    EXPECT_TRUE(o.help);
+  }
+}
+
 TEST(RunnerArguments, KeyNamesGiveTheirKeyTexts) {
   const std::vector<std::pair<std::string, std::string_view>> names = {
       {"F1", key::F1},     {"F11", key::F11},     {"F12", key::F12},       {"Up", key::Up},

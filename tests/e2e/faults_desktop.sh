@@ -2,7 +2,10 @@
 # Faults met on the desktop, end to end, on the virtual display that with-display.sh provides:
 # no display, no audio device, the window closed or SIGTERM sent during a tune, during a pause
 # and around the record's write (the program ends at once and the statistics file holds only
-# whole lines), and the Dutch build's own program file removed before its restart.
+# whole lines), "DRELS.txt" a FIFO (refused, and SIGTERM still ends the program at once), the
+# wall clock stepped during a world (a change of daylight saving time, NTP setting it back or
+# on: the minutes of the world stay those the world lasted), and the Dutch build's own program
+# file removed before its restart.
 # usage: faults_desktop.sh DRELS_E DRELS2 LIMIT_MS
 # LIMIT_MS: how soon the program must be gone after a signal or the close (more under the
 # sanitizers, which take their time at exit).
@@ -136,6 +139,95 @@ for delay in 0 0.005 0.01 0.02 0.05; do
   [[ -e "$work/run/DRELS.txt" ]] && records=$((records + 1))
 done
 echo "  records written in the runs around the write: $records of 5"
+
+# until_done TEST: presses Enter (the world ends; then the key that cuts the first pause short
+# and writes the record) every 1.5 s until TEST holds, 20 times at most. A key pressed while a
+# worm eats is lost, so the first may not end the world.
+until_done() {
+  for _ in $(seq 1 20); do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its record: $(cat "$work/err")"
+    xdotool key Return
+    sleep 1.5
+    "$@" && return 0
+  done
+  fail "no record written after 20 presses of Enter"
+}
+
+# --- DRELS.txt is a FIFO ----------------------------------------------------------------------
+# Opened for writing, a FIFO without a reader would hold the program for good, deaf to signals
+# and the close button. It is refused at once with its message, which stays at the foot of the
+# screen, and SIGTERM ends that wait as any other.
+for way in term close; do
+  start "$drels_e" SDL_AUDIODRIVER=dummy
+  mkfifo "$work/run/DRELS.txt"
+  into_world
+  until_done grep -q "a FIFO, not a regular file" "$work/err"
+  grep -qF "cannot open $work/run/DRELS.txt: a FIFO, not a regular file" "$work/err" ||
+    fail "FIFO: the message does not say what and where"
+  end_by "$way" 1 "showing that DRELS.txt is a FIFO"
+  [[ -p "$work/run/DRELS.txt" ]] || fail "FIFO: the FIFO is gone"
+done
+
+# --- A limit of the file size -----------------------------------------------------------------
+# The file already at the limit (ulimit -f 4): the write fails with its message and status 1,
+# not by SIGXFSZ (status 153).
+printf '#!/usr/bin/env bash\nulimit -f 4\nexec %q\n' "$drels_e" >"$work/limited"
+chmod +x "$work/limited"
+start "$work/limited" SDL_AUDIODRIVER=dummy
+head -c 4096 /dev/zero >"$work/run/DRELS.txt"
+into_world
+until_done grep -q "File too large" "$work/err"
+grep -qF "cannot write to $work/run/DRELS.txt: File too large" "$work/err" ||
+  fail "file size limit: the message does not say what and where"
+end_by term 1 "showing that DRELS.txt may not grow"
+[[ $(stat -c %s "$work/run/DRELS.txt") -eq 4096 ]] || fail "file size limit: the file was changed"
+
+# --- The wall clock stepped during a world ------------------------------------------------------
+# libfaketime shifts the wall clock by what its file says, read anew at every reading, and leaves
+# the steady clocks alone. The record's minutes come from the steady clock (0 for these short
+# worlds; a wall clock would give 1380 across the autumn change, 1439 after NTP set it back a
+# minute, 60 after an hour on), its date and time from the wall clock.
+faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
+zone="CET-1CEST,M3.5.0,M10.5.0/3"  # Central European time, no time zone files needed
+# world_under_step NAME OFFSET STEP SECONDS [PATTERN]: a world under a wall clock shifted by
+# OFFSET seconds, then STEP seconds more, ended by Enter SECONDS after it began; checks the
+# record: no minutes, and the wall clock's date and time (the shifted clock's now, or PATTERN).
+world_under_step() {
+  local name=$1 offset=$2 step=$3 seconds=$4 pattern=${5:-} record minutes written expected
+  printf "%+d\n" "$offset" >"$work/faketime"
+  start "$drels_e" SDL_AUDIODRIVER=dummy TZ="$zone" LD_PRELOAD="$faketime_lib" \
+    FAKETIME_TIMESTAMP_FILE="$work/faketime" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
+  into_world
+  sleep 1
+  ((step == 0)) || printf "%+d\n" "$((offset + step))" >"$work/faketime"
+  sleep "$seconds"
+  until_done test -s "$work/run/DRELS.txt"
+  expected=$(($(date +%s) + offset + step))
+  record=$(head -n 1 "$work/run/DRELS.txt")
+  echo "  $name: ${record%$'\r'}"
+  minutes=$(cut -c21-24 <<<"$record" | tr -d ' ')
+  [[ $minutes == 0 ]] || fail "$name: the record gives $minutes minutes for a short world"
+  if [[ -n "$pattern" ]]; then
+    [[ $record =~ $pattern ]] || fail "$name: the record's date and time are not $pattern"
+  else
+    written=$(TZ="$zone" date -d "$(cut -c1-10 <<<"$record" | tr - /) $(cut -c12-19 <<<"$record")" \
+      +%s) || fail "$name: no date and time in the record"
+    ((written - expected <= 2 && expected - written <= 4)) ||
+      fail "$name: the record's time is not the wall clock's ($((written - expected)) s off)"
+  fi
+  end_by term 130 "$name, in the pause after the record"
+}
+if [[ -z "$faketime_lib" ]]; then
+  echo "  stepped wall clock: skipped, libfaketime is not installed (Debian package faketime)"
+else
+  # Started at 00:59:50 UTC, 02:59:50 summer time; at 03:00 summer time the clocks go back to
+  # 02:00 winter time, and the world ends a few seconds after.
+  autumn=$(($(date -u -d '2026-10-25 00:59:50' +%s) - $(date +%s)))
+  world_under_step "across the autumn change" "$autumn" 0 6 '^10-25-2026,02:00:[0-5][0-9],'
+  world_under_step "set back 60 s by NTP" 0 -60 1
+  world_under_step "set on an hour" 0 3600 1
+fi
 
 # --- The Dutch build's own program file removed before its restart ------------------------------
 # Both worms are shortened to length 1 and a feed point that shortens is placed: the worm that

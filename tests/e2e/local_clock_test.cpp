@@ -84,6 +84,89 @@ TEST_F(LocalClockTest, TodayIsTheLocalDate) {
   }
 }
 
+// Wall and steady readings the test sets, for a clock that reads them.
+struct SetClocks {
+  std::time_t wallSeconds = 0;
+  long wallNanoseconds = 0;
+  double steadySeconds = 1000;
+  ClockReadings Readings() {
+    return {[this] {
+              return std::timespec{wallSeconds, wallNanoseconds};
+            },
+            [this] { return steadySeconds; }};
+  }
+};
+
+// Seconds since the epoch of a UTC date and time.
+std::time_t Utc(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return timegm(&t);
+}
+
+TEST_F(LocalClockTest, AStepOfTheWallClockChangesNoDuration) {
+  // Central European time, with its changes of daylight saving time; no time zone files needed.
+  UseZone("CET-1CEST,M3.5.0,M10.5.0/3");
+  const struct Case {
+    const char* name;
+    std::time_t start;                     // the wall clock at the first reading
+    double seconds;                        // how long the world lasts on the steady clock
+    double wallStep;                       // how far the wall clock is set meanwhile
+    double firstReading, lastWallReading;  // local times of day
+  } cases[] = {
+      // 02:59:50 summer time, 03:00 becomes 02:00 winter time.
+      {"autumn change", Utc(2026, 10, 25, 0, 59, 50), 33, 0, 2 * 3600 + 59 * 60 + 50,
+       2 * 3600 + 23},
+      // 01:59:50 winter time, 02:00 becomes 03:00 summer time.
+      {"spring change", Utc(2026, 3, 29, 0, 59, 50), 33, 0, 3600 + 59 * 60 + 50, 3 * 3600 + 23},
+      {"set back 60 s", Utc(2026, 12, 1, 11, 0, 0), 30, -60, 12 * 3600, 12 * 3600 - 30},
+      {"set on an hour", Utc(2026, 12, 1, 11, 0, 0), 30, 3600, 12 * 3600, 13 * 3600 + 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetClocks clocks;
+    clocks.wallSeconds = c.start;
+    LocalClock clock(clocks.Readings());
+    const double first = clock.TimeOfDay();
+    EXPECT_DOUBLE_EQ(first, c.firstReading);
+
+    clocks.steadySeconds += c.seconds;
+    clocks.wallSeconds += static_cast<std::time_t>(c.seconds + c.wallStep);
+    EXPECT_DOUBLE_EQ(clock.TimeOfDay() - first, c.seconds);
+    // What is written down shows the wall clock as it is now.
+    EXPECT_DOUBLE_EQ(clock.WallTimeOfDay(), c.lastWallReading);
+  }
+}
+
+TEST_F(LocalClockTest, TheSteadyTimeOfDayCrossesMidnightAndTheDateFollowsTheWallClock) {
+  UseZone("UTC0");
+  SetClocks clocks;
+  clocks.wallSeconds = Utc(2026, 12, 31, 23, 59, 50);
+  clocks.wallNanoseconds = 500'000'000;
+  LocalClock clock(clocks.Readings());
+  EXPECT_DOUBLE_EQ(clock.TimeOfDay(), 86390.5);
+  EXPECT_EQ(clock.Today().year, 2026);
+
+  clocks.steadySeconds += 20;
+  clocks.wallSeconds += 20;
+  EXPECT_NEAR(clock.TimeOfDay(), 10.5, 1e-9);
+  EXPECT_DOUBLE_EQ(clock.WallTimeOfDay(), 10.5);
+  const CalendarDate today = clock.Today();
+  EXPECT_EQ(today.year, 2027);
+  EXPECT_EQ(today.month, 1);
+  EXPECT_EQ(today.day, 1);
+
+  // A steady clock read back (it cannot be, but a reading is never trusted to go backwards)
+  // gives the first reading again, never a time before it.
+  clocks.steadySeconds -= 100;
+  EXPECT_DOUBLE_EQ(clock.TimeOfDay(), 86390.5);
+}
+
 TEST_F(LocalClockTest, ReadingsHaveSubMillisecondSteps) {
   LocalClock clock;
   // The smallest step seen over many changes of the reading: a clock of whole seconds or

@@ -10,16 +10,26 @@ namespace drels::test {
 namespace {
 
 TEST(ShowFailure, WhiteInTheLastThreeRowsForFiveSecondsOrUntilAKey) {
-  const std::string longMessage = "cannot open /" + std::string(200, 'd') + "/DRELS.txt: Denied";
+  // 231 characters: the three rows hold it whole, wrapped from row to row.
+  const std::string fits = "cannot open /" + std::string(200, 'd') + "/DRELS.txt: Denied";
+  // 300 characters: the middle of the path gives way, the name and the reason stay whole.
+  const std::string path = "/" + std::string(150, 'a') + "/" + std::string(111, 'b');
+  const std::string tooLong = "cannot open " + path + "/DRELS.txt: Is a directory";
+  const std::string shortened = "cannot open /" + std::string(67, 'a') + "..." +
+                                std::string(19, 'a') + "/" + std::string(111, 'b') +
+                                "/DRELS.txt: Is a directory";
   const struct {
     const char* name;
     std::string message;
-    double keyAt;  // 0: no key
+    std::string shown;  // the three rows' text, without the blanks after it
+    double keyAt;       // 0: no key
     double shownSeconds;
   } cases[] = {
-      {"short, no key", "cannot open /tmp/DRELS.txt: Permission denied", 0, 5},
-      {"longer than the rows hold", longMessage, 0, 5},
-      {"a key", "cannot start drels2.exe: gone", 2, 2},
+      {"short, no key", "cannot open /tmp/DRELS.txt: Permission denied",
+       "cannot open /tmp/DRELS.txt: Permission denied", 0, 5},
+      {"as long as the rows hold", fits, fits, 0, 5},
+      {"longer than the rows hold", tooLong, shortened, 0, 5},
+      {"a key", "cannot start drels2.exe: gone", "cannot start drels2.exe: gone", 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -33,7 +43,8 @@ TEST(ShowFailure, WhiteInTheLastThreeRowsForFiveSecondsOrUntilAKey) {
     ShowFailure(u.console, c.message);
 
     std::string shown = u.Text(28) + u.Text(29) + u.Text(30);
-    std::string expected = c.message.substr(0, 240);
+    ASSERT_LE(c.shown.size(), 240u);
+    std::string expected = c.shown;
     expected.resize(240, ' ');
     EXPECT_EQ(shown, expected);
     for (int row : {28, 29, 30}) {
