@@ -158,8 +158,13 @@ for _ in $(seq 1 71); do cat "$work/limit/one"; done >"$work/limit/DRELS.txt"
 cp "$work/limit/DRELS.txt" "$work/limit.before"
 record limit "$work/limit" bash -c 'ulimit -f 4 && exec "$@"' limit
 [[ $status -eq 1 ]] || fail "limit: status $status, not 1"
-said limit "cannot write to $work/limit/DRELS.txt: only 49 of 57 bytes could be written"
-said limit "files may not grow beyond 4096 bytes), and were taken back"
+# Where the file system checks the limit when the room is reserved (tmpfs does), no byte is
+# written at all; elsewhere the write falls short and its bytes are taken back.
+if grep -qF "only 49 of 57 bytes could be written" "$work/limit.err"; then
+  said limit "files may not grow beyond 4096 bytes), and were taken back"
+else
+  said limit "cannot write to $work/limit/DRELS.txt: File too large"
+fi
 cmp -s "$work/limit/DRELS.txt" "$work/limit.before" || fail "limit: the file was changed"
 # Already at its limit: no byte at all.
 head -c 4096 /dev/zero >"$work/limit/DRELS.txt"
