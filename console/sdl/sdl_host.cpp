@@ -82,28 +82,21 @@ class SdlDesktop final : public SdlHost {
   }
 
   bool StartProgramFile(std::string_view /*name*/, std::string& error) override {
-    // The next world is this very program started anew, whatever name the build gives it: a
-    // file of that name in the current directory could be anything.
-    const std::string path = OwnProgramFile(error);
-    if (path.empty()) return false;
-    ShutDown();
-    ReplaceProcess(path, error);
-    return false;
+    // The next world is this very program started anew, whatever name the build gives it (a
+    // file of that name in the current directory could be anything), and it must still be
+    // there. It runs in this process from a fresh world, so that what a PC keeps across such
+    // a start stays too: the keys waiting in the buffer, and the window as the user left it.
+    return !OwnProgramFile(error).empty();
   }
 
  private:
-  void ShutDown() {
-    audio_.reset();
-    video_.reset();
-    SDL_Quit();
-  }
-
   [[noreturn]] void Interrupt() {
     if (audio_) audio_->Clear();
     throw Stop{Stop::Then::EndProgram, kInterruptedStatus, "interrupted"};
   }
 
   void HandleEvent(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_TEXTINPUT) keyboard_.OtherEvent();
     switch (event.type) {
       case SDL_QUIT:  // a signal (SIGINT, SIGTERM); the close button comes first as a window event
         Interrupt();
@@ -118,7 +111,7 @@ class SdlDesktop final : public SdlHost {
         HandleKeyDown(event.key);
         break;
       case SDL_TEXTINPUT:
-        for (const std::string& text : ReadTextInput(event.text.text)) Push(text);
+        for (const std::string& text : keyboard_.TextInput(event.text.text)) Push(text);
         break;
       default:
         break;
@@ -126,16 +119,17 @@ class SdlDesktop final : public SdlHost {
   }
 
   void HandleKeyDown(const SDL_KeyboardEvent& key) {
-    const KeyDown down = ReadKeyDown(key.keysym.sym, key.keysym.mod);
-    switch (down.action) {
+    const KeyMeaning meaning = keyboard_.KeyDown(key.keysym.sym, key.keysym.mod);
+    switch (meaning.action) {
       case KeyAction::Key:
-        Push(down.keyText);
+        Push(meaning.text);
         break;
       case KeyAction::ToggleFullScreen:
         if (key.repeat == 0) video_->ToggleFullScreen();
         break;
       case KeyAction::Interrupt:
         Interrupt();
+      case KeyAction::TextInput:  // the text input event that follows brings it
       case KeyAction::Ignore:
         break;
     }
@@ -177,6 +171,7 @@ class SdlDesktop final : public SdlHost {
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<SdlAudio> audio_;
   LocalClock clock_;
+  SdlKeyboard keyboard_;
   const Screen* screen_ = nullptr;
   KeyQueue* keys_ = nullptr;
 };

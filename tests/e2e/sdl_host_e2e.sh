@@ -4,7 +4,7 @@
 # keyboard ("+" typed as Shift and "=" included); Alt+Enter must switch to a window and back
 # without being a key; the picture must be scaled by 2 and centred; the tone recorded by SDL's
 # disk audio driver must be 440 Hz for 0.4375 s; the probe must start its own file anew in the
-# same process; Ctrl+C, Ctrl+Break, SIGTERM and the close button must end it at once; without an
+# same process and window; Ctrl+C, Ctrl+Break, SIGTERM and the close button must end it at once; without an
 # audio device it must run silent, saying so once; without a display it must fail with a message.
 # usage: sdl_host_e2e.sh KEY_PROBE TONE_MEASURE
 # Runs under scripts/with-display.sh, which provides the X server and openbox.
@@ -140,34 +140,38 @@ convert "$shot" -crop 160x32+0+32 -format %c histogram:info:- | grep -qi "#FFFF5
   fail "no yellow text in row 1"
 
 # --- Keys -------------------------------------------------------------------------------------
+# Keys the program ignores are keys too (Tab, Delete), and a modifier makes a key of its own:
+# Ctrl+F1 and Alt+A are their scan codes, with no "a" typed besides.
 xdotool key F1 F11 Up Return
 xdotool type +
-xdotool key period
-keys_arrived() { [[ $(wc -l <"$work/probe.out") -ge 7 ]]; }
+xdotool key period Tab Delete ctrl+F1 alt+a
+keys_arrived() { [[ $(wc -l <"$work/probe.out") -ge 11 ]]; }
 wait_for 20 keys_arrived || fail "not every key arrived"
 
-# Alt+Enter: a window of twice the picture's size, then full screen again; no key for the probe.
+# Alt+Enter: a window of twice the picture's size; no key for the probe.
 xdotool key alt+Return
 wait_for 20 has_geometry 1280x960 || fail "Alt+Enter gave $(geometry), not a 1280x960 window"
-xdotool key alt+Return
-wait_for 20 has_geometry 1280x1024 || fail "a second Alt+Enter gave $(geometry), not full screen"
 
-# "r": the probe starts its own file anew. execv keeps the process, so the same process id
-# prints "ready" again from a new window; the file of that name in the current directory is
-# not the one started.
+# "r": the probe starts its own file anew, in the same process and the same window, which
+# stays as the user left it (a window); the file of that name in the current directory is not
+# the one started.
 printf '#!/bin/sh\necho decoy\n' >"$work/key_probe"
 chmod +x "$work/key_probe"
+first_window=$window
 xdotool type r
 restarted() { (($(grep -c '^ready$' "$work/probe.out") >= 2)); }
 wait_for 30 restarted || fail "the probe did not start anew"
 focus_probe
-wait_for 20 has_geometry 1280x1024 || fail "the new window is $(geometry), not full screen"
+[[ $window == "$first_window" ]] || fail "the probe opened a new window to start anew"
+has_geometry 1280x960 || fail "after starting anew the window is $(geometry), not 1280x960"
+xdotool key alt+Return
+wait_for 20 has_geometry 1280x1024 || fail "a second Alt+Enter gave $(geometry), not full screen"
 
 xdotool key Escape
 wait_probe
 [[ $status -eq 0 ]] || fail "the probe ended with status $status on Escape"
 
-expected=$'ready\n003b\n0085\n0048\n0d\n2b\n2e\n72\nready\n1b'
+expected=$'ready\n003b\n0085\n0048\n0d\n2b\n2e\n09\n0053\n005e\n001e\n72\nready\n1b'
 [[ "$(cat "$work/probe.out")" == "$expected" ]] ||
   fail "key texts: got $(tr '\n' ' ' <"$work/probe.out"), want $(tr '\n' ' ' <<<"$expected")"
 ! grep -q "running silent" "$work/probe.err" || fail "the probe found no audio device"
