@@ -178,8 +178,8 @@ class SdlDesktop final : public SdlHost {
 
 }  // namespace
 
-std::unique_ptr<SdlHost> SdlHost::Open(const std::string& title, std::string& error) {
-  std::unique_ptr<SdlVideo> video = SdlVideo::Open(title, error);
+std::unique_ptr<SdlHost> SdlHost::Open(const std::string& name, std::string& error) {
+  std::unique_ptr<SdlVideo> video = SdlVideo::Open("DRELs (" + name + ")", error);
   if (!video) {
     SDL_Quit();
     return nullptr;
@@ -187,7 +187,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(const std::string& title, std::string& er
   std::string audioError;
   std::unique_ptr<SdlAudio> audio = SdlAudio::Open(audioError);
   if (!audio) {
-    std::fprintf(stderr, "%s: no sound (%s); running silent\n", title.c_str(), audioError.c_str());
+    std::fprintf(stderr, "%s: no sound (%s); running silent\n", name.c_str(), audioError.c_str());
   }
   return std::make_unique<SdlDesktop>(std::move(video), std::move(audio));
 }

@@ -92,7 +92,7 @@ start_probe() {
 
 # focus_probe: finds the probe's window and gives it the keyboard; sets window.
 focus_probe() {
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^key_probe$' | head -n 1) ||
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^DRELs \(key_probe\)$' | head -n 1) ||
     fail "no window of the probe"
   timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null ||
     timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the probe's window"
