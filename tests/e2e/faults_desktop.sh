@@ -25,6 +25,8 @@ fail() {
 # SDL's X11 libraries keep a few bytes until they are unloaded, which LeakSanitizer cannot
 # trace; memory errors and undefined behaviour are still caught.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# shellcheck source=tests/e2e/dutch_verdict.sh
+source "$(dirname "${BASH_SOURCE[0]}")/dutch_verdict.sh"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # start PROGRAM ENV...: starts it in $work/run with the given environment and waits for its
@@ -141,28 +143,15 @@ done
 echo "  records written in the runs around the write: $records of 5"
 
 # --- The Dutch build's own program file removed before its restart ------------------------------
-# Both worms are shortened to length 1 and a feed point that shortens is placed: the worm that
-# eats it dies, the world ends with its verdict and the next world would start through the
-# program file, which is gone by then. Keys are lost while a worm eats, so the round is
-# repeated until the program ends; keys also cut the closing pauses short.
+# The world ends by a verdict, and the next world would start through the program file, which
+# is gone by then.
 mkdir "$work/bin"
 cp "$drels2" "$work/bin/drels2"
 start "$work/bin/drels2" SDL_AUDIODRIVER=dummy
 rm "$work/bin/drels2"
 into_world
 alive() { kill -0 "$pid" 2>/dev/null; }
-for _ in $(seq 1 8); do
-  for worm in F5 F6; do
-    alive && xdotool key "$worm"
-    for _ in $(seq 1 26); do
-      alive || break
-      xdotool key F9
-      sleep 0.15
-    done
-  done
-  alive && xdotool key F7 && sleep 0.2 && xdotool key F9
-  for _ in $(seq 1 20); do alive || break; sleep 0.5; done
-done
+shorten_until_verdict alive
 alive && fail "the Dutch build did not end without its program file"
 status=0
 wait "$pid" || status=$?
