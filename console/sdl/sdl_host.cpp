@@ -30,6 +30,8 @@ constexpr int kInterruptedStatus = 130;
 // stalled audio device cannot hold the program still.
 constexpr auto kAudioGrace = std::chrono::seconds(1);
 constexpr auto kDrainPoll = std::chrono::milliseconds(2);
+// How often reading the clock also handles the window's events.
+constexpr double kEventsEverySeconds = 0.005;
 
 // A duration in seconds, held to [0, one day] so that no value can overflow the clock's type.
 Clock::duration Seconds(double seconds) {
@@ -55,13 +57,22 @@ class SdlDesktop final : public SdlHost {
     keys_ = &keys;
   }
 
-  double TimeOfDay() override { return clock_.TimeOfDay(); }
+  // A loop that only reads the clock (the calibration of the pass delay) must still end at once
+  // on the close button, a signal or Ctrl+C: every few milliseconds a clock reading also
+  // handles the window's events. Between those it costs one comparison.
+  double TimeOfDay() override {
+    const double now = clock_.TimeOfDay();
+    if (now - lastEvents_ >= kEventsEverySeconds || now < lastEvents_) {
+      lastEvents_ = now;
+      HandleEvents();
+    }
+    return now;
+  }
   CalendarDate Today() override { return clock_.Today(); }
 
   void PumpEvents() override {
     if (!video_) return;
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+    HandleEvents();
     if (screen_ != nullptr) video_->Present(*screen_, Clock::now());
   }
 
@@ -90,6 +101,12 @@ class SdlDesktop final : public SdlHost {
   }
 
  private:
+  void HandleEvents() {
+    if (!video_) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  }
+
   [[noreturn]] void Interrupt() {
     if (audio_) audio_->Clear();
     throw Stop{Stop::Then::EndProgram, kInterruptedStatus, "interrupted"};
@@ -172,6 +189,7 @@ class SdlDesktop final : public SdlHost {
   std::unique_ptr<SdlAudio> audio_;
   LocalClock clock_;
   SdlKeyboard keyboard_;
+  double lastEvents_ = 0;  // the time of day when a clock reading last handled events
   const Screen* screen_ = nullptr;
   KeyQueue* keys_ = nullptr;
 };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Faults met on the desktop, end to end, on the virtual display that with-display.sh provides:
-# no display, no audio device, the window closed or SIGTERM sent during a tune, during a pause
-# and around the record's write (the program ends at once and the statistics file holds only
-# whole lines), and the Dutch build's own program file removed before its restart.
+# no display, no audio device, the window closed or SIGTERM sent during a tune, during a pause,
+# during the calibration (SIGINT, Ctrl+C and Ctrl+Break too) and around the record's write (the
+# program ends at once and the statistics file holds only whole lines), and the Dutch build's
+# own program file removed before its restart.
 # usage: faults_desktop.sh DRELS_E DRELS2 LIMIT_MS
 # LIMIT_MS: how soon the program must be gone after a signal or the close (more under the
 # sanitizers, which take their time at exit).
@@ -37,7 +38,10 @@ start() {
   rm -rf "$work/run"
   mkdir "$work/run"
   cd "$work/run"
-  env DRELS_REPORT_FIRST_FRAME=1 "$@" "$program" 2>"$work/err" &
+  # A command started in the background by a script ignores SIGINT, and a program keeps what
+  # it finds ignored; perl gives it the default back, as a terminal's foreground job has it.
+  perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "cannot start $ARGV[0]: $!\n"' \
+    env DRELS_REPORT_FIRST_FRAME=1 "$@" "$program" 2>"$work/err" &
   pid=$!
   cd "$work"
   for _ in $(seq 1 300); do
@@ -48,14 +52,17 @@ start() {
   fail "no first frame of $(basename "$program") within 15 s"
 }
 
-# end_by WAY WANT_STATUS WHAT: ends the running program by SIGTERM ("term") or the window's
-# close button ("close"), and checks it is gone within the limit with the status.
+# end_by WAY WANT_STATUS WHAT: ends the running program by SIGTERM ("term"), SIGINT ("int"),
+# the window's close button ("close") or keys (xdotool's names), and checks it is gone within
+# the limit with the status.
 end_by() {
   local way=$1 want=$2 what=$3 before after status=0
   before=$(now_ms)
   case $way in
     term) kill -TERM "$pid" ;;
+    int) kill -INT "$pid" ;;
     close) xdotool key --clearmodifiers alt+F4 ;;
+    *) xdotool key --clearmodifiers "$way" ;;  # ctrl+c, ctrl+Pause
   esac
   for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.005; done
   after=$(now_ms)
@@ -123,6 +130,32 @@ for way in term close; do
   [[ $way == close ]] && want=0
   end_by "$way" "$want" "during the pause before the record"
   whole_lines "during the pause"
+done
+
+# --- During the calibration of the pass delay, which only reads the clock -----------------------
+# After the about screen's closing fanfare the program reads the clock flat out; that is seen
+# in its processor time, which grows by 3 ticks of 10 ms or more within 40 ms only then.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+calibrating() {
+  local before after
+  for _ in $(seq 1 200); do
+    before=$(cpu_ticks) || return 1
+    sleep 0.04
+    after=$(cpu_ticks) || return 1
+    ((after - before >= 3)) && return 0
+  done
+  return 1
+}
+for way in term int close ctrl+c ctrl+Pause; do
+  start "$drels_e" SDL_AUDIODRIVER=dummy
+  sleep 0.5
+  xdotool key space
+  sleep 0.5
+  xdotool key space
+  calibrating || fail "$way: no calibration seen after the about screen"
+  want=130
+  [[ $way == close ]] && want=0
+  end_by "$way" "$want" "during the calibration"
 done
 
 # --- Around the record's write ----------------------------------------------------------------
