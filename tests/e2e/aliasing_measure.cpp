@@ -14,9 +14,9 @@ int main() {
     double hz;
   };
   const Note notes[] = {
-      {"o1g (a meal of worm 2)", 195.998},    {"o3c (a meal of worm 1)", 523.251},
-      {"o4c+ (the fanfare)", 1108.731},       {"o4g (the fanfare)", 1567.982},
-      {"o5b- (worm 2's scream)", 3729.310},   {"o6c (worm 1's scream)", 4186.009},
+      {"o1g (a meal of worm 2)", 195.998},  {"o3c (a meal of worm 1)", 523.251},
+      {"o4c+ (the fanfare)", 1108.731},     {"o4g (the fanfare)", 1567.982},
+      {"o5b- (worm 2's scream)", 3729.310}, {"o6c (worm 1's scream)", 4186.009},
       {"o6b (the highest note)", 7902.133},
   };
   for (const Note& note : notes) {
@@ -24,9 +24,8 @@ int main() {
     const auto start = std::chrono::steady_clock::now();
     const std::vector<std::int16_t> samples = drels::RenderSquareWaves({&tone, 1}, 48000);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    std::printf("%-26s %9.3f Hz  outside the harmonics %7.1f dB  rendered in %6.2f ms\n",
-                note.name, note.hz, drels::OutsideHarmonicsDb(samples, 12000, note.hz, 48000),
-                took.count());
+    std::printf("%-26s %9.3f Hz  outside the harmonics %7.1f dB  rendered in %6.2f ms\n", note.name,
+                note.hz, drels::OutsideHarmonicsDb(samples, 12000, note.hz, 48000), took.count());
   }
   return 0;
 }

@@ -107,6 +107,8 @@ wait_probe() {
 }
 
 start_probe SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+# The window carries the program's icon.
+xprop -id "$window" _NET_WM_ICON | grep -aq "Icon (64 x 64)" || fail "the window has no 64 x 64 icon"
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry:/ {print $2}'; }
 has_geometry() { [[ "$(geometry)" == "$1" ]]; }
 wait_for 20 has_geometry 1280x1024 || fail "the window is $(geometry), not full screen"
@@ -151,6 +153,9 @@ wait_for 20 keys_arrived || fail "not every key arrived"
 # Alt+Enter: a window of twice the picture's size; no key for the probe.
 xdotool key alt+Return
 wait_for 20 has_geometry 1280x960 || fail "Alt+Enter gave $(geometry), not a 1280x960 window"
+# A window cannot be made smaller than the picture, where its text could not be read.
+xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 640 by 480" ||
+  fail "the window's smallest size is not 640 x 480: $(xprop -id "$window" WM_NORMAL_HINTS)"
 
 # "r": the probe starts its own file anew, in the same process and the same window, which
 # stays as the user left it (a window); the file of that name in the current directory is not
