@@ -11,6 +11,7 @@
 
 #include "console/sdl/local_clock.h"
 #include "console/sdl/program_file.h"
+#include "console/sdl/quiet_stderr.h"
 #include "console/sdl/sdl_audio.h"
 #include "console/sdl/sdl_keys.h"
 #include "console/sdl/sdl_video.h"
@@ -197,13 +198,23 @@ class SdlDesktop final : public SdlHost {
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::Open(const std::string& name, std::string& error) {
-  std::unique_ptr<SdlVideo> video = SdlVideo::Open("DRELs (" + name + ")", error);
+  // SDL's own log lines (its disk audio driver's warnings, for one) are not the program's.
+  SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+  std::unique_ptr<SdlVideo> video;
+  {
+    const QuietStderr quiet;
+    video = SdlVideo::Open("DRELs (" + name + ")", error);
+  }
   if (!video) {
     SDL_Quit();
     return nullptr;
   }
   std::string audioError;
-  std::unique_ptr<SdlAudio> audio = SdlAudio::Open(audioError);
+  std::unique_ptr<SdlAudio> audio;
+  {
+    const QuietStderr quiet;
+    audio = SdlAudio::Open(audioError);
+  }
   if (!audio) {
     std::fprintf(stderr, "%s: no sound (%s); running silent\n", name.c_str(), audioError.c_str());
   }

@@ -95,17 +95,29 @@ into_world() {
 }
 
 # --- No display, no audio device ---------------------------------------------------------------
-set +e
-env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work" timeout 20 "$drels_e" 2>"$work/err"
-status=$?
-set -e
-[[ $status -ne 0 && $status -ne 124 ]] || fail "without a display: status $status"
-grep -q "no display" "$work/err" || fail "without a display: no message"
+# Only the program's own line, whatever the libraries that look for a display have to say
+# (libwayland complains without XDG_RUNTIME_DIR).
+for runtime in "$work" ""; do
+  set +e
+  env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" timeout 20 "$drels_e" 2>"$work/err"
+  status=$?
+  set -e
+  [[ $status -ne 0 && $status -ne 124 ]] || fail "without a display: status $status"
+  [[ $(wc -l <"$work/err") -eq 1 ]] && grep -q "^drels_e: no display: " "$work/err" ||
+    fail "without a display (XDG_RUNTIME_DIR '$runtime'): not just the program's own message"
+done
 
-start "$drels_e" SDL_AUDIODRIVER=no_such_driver
-sleep 1
-[[ $(grep -c "running silent" "$work/err") -eq 1 ]] || fail "no audio device: not said once"
-end_by term 130 "silent, on the about screen"
+# No audio device: SDL finds no driver of that name, or ALSA no such device (ALSA itself
+# prints nine lines for it). Either way only the program's line, once.
+for audio in "SDL_AUDIODRIVER=no_such_driver" "SDL_AUDIODRIVER=alsa AUDIODEV=no_such_device"; do
+  # shellcheck disable=SC2086
+  start "$drels_e" $audio
+  sleep 1
+  grep -v '^first frame at' "$work/err" >"$work/said" || true
+  [[ $(wc -l <"$work/said") -eq 1 ]] && grep -q "^drels_e: no sound (.*); running silent$" "$work/said" ||
+    fail "no audio device ($audio): not said once in the program's own line"
+  end_by term 130 "silent ($audio), on the about screen"
+done
 
 # --- During a tune: the opening fanfare sounds as the first frame shows -------------------------
 for way in term close; do
