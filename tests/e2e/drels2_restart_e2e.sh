@@ -7,16 +7,11 @@
 # usage: drels2_restart_e2e.sh DRELS2
 set -euo pipefail
 drels2=$(realpath "$1")
-here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
-# shellcheck source=tests/e2e/dutch_verdict.sh
-source "$here/dutch_verdict.sh"
+# shellcheck source=tests/e2e/desktop_steps.sh
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/desktop_steps.sh"
 work=$(mktemp -d)
 pid=""
-cleanup() {
-  [[ -n "$pid" ]] && kill -KILL "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_run EXIT
 # SDL's X11 libraries keep a few bytes until they are unloaded, which LeakSanitizer cannot
 # trace; memory errors and undefined behaviour are still caught.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -26,14 +21,6 @@ fail() {
   echo "FAIL: $* (the screen then: $kept)" >&2
   [[ -s "$work/err" ]] && sed 's/^/  stderr: /' "$work/err" >&2
   exit 1
-}
-wait_for() { # SECONDS COMMAND...: polls until COMMAND succeeds; fails after SECONDS
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
 }
 alive() { kill -0 "$pid" 2>/dev/null; }
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry:/ {print $2}'; }

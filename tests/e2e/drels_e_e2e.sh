@@ -7,14 +7,12 @@
 # usage: drels_e_e2e.sh DRELS_E [SCREENSHOT_DIR]
 set -euo pipefail
 program=$(realpath "$1")
+# shellcheck source=tests/e2e/desktop_steps.sh
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/desktop_steps.sh"
 shots=${2:-}
 work=$(mktemp -d)
 pid=""
-cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_run EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # In a sanitizer build: SDL's X11 libraries keep a few bytes until they are unloaded at exit,
 # which LeakSanitizer cannot trace; memory errors and undefined behaviour are still caught.
@@ -53,15 +51,6 @@ row_has() { # ROW COLOUR: whether text row ROW of a new screenshot shows COLOUR
     grep -qi "#$2"
 }
 command_page() { ! row_has 9 55FFFF && row_has 10 AAAAAA; }
-# wait_for SECONDS COMMAND...: polls until COMMAND succeeds; fails after SECONDS.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
 
 # Tab is no command, but it is a key: it ends the first countdown (the welcome line in row 9
 # gives way to the command page) within its half-second tick, not after 20 s.

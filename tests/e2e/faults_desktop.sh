@@ -13,11 +13,9 @@ drels2=$(realpath "$2")
 limit_ms=$3
 work=$(mktemp -d)
 pid=""
-cleanup() {
-  [[ -n "$pid" ]] && kill -KILL "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/e2e/desktop_steps.sh
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/desktop_steps.sh"
+trap end_run EXIT
 fail() {
   echo "FAIL: $*" >&2
   [[ -s "$work/err" ]] && sed 's/^/  stderr: /' "$work/err" >&2
@@ -26,8 +24,6 @@ fail() {
 # SDL's X11 libraries keep a few bytes until they are unloaded, which LeakSanitizer cannot
 # trace; memory errors and undefined behaviour are still caught.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-# shellcheck source=tests/e2e/dutch_verdict.sh
-source "$(dirname "${BASH_SOURCE[0]}")/dutch_verdict.sh"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # start PROGRAM ENV...: starts it in $work/run with the given environment and waits for its

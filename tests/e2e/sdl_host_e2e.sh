@@ -11,6 +11,8 @@
 set -euo pipefail
 probe=$(realpath "$1")
 measure=$(realpath "$2")
+# shellcheck source=tests/e2e/desktop_steps.sh
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/desktop_steps.sh"
 
 for tool in xdotool import convert xprop; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
@@ -45,16 +47,6 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS COMMAND...: polls until COMMAND succeeds; fails after SECONDS.
-wait_for() {
-  local limit=$1
-  shift
-  local deadline=$((SECONDS + limit))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
 
 probe_alive() { kill -0 "$probe_pid" 2>/dev/null; }
 probe_gone() { ! probe_alive; }
