@@ -19,10 +19,14 @@ std::string OwnProgramFile(std::string& error) {
     }
     if (static_cast<std::size_t>(length) < buffer.size()) {
       std::string path(buffer.data(), static_cast<std::size_t>(length));
-      // The kernel names a file removed since the start "PATH (deleted)".
+      // The kernel names a file removed since the start "PATH (deleted)"; another file may
+      // have taken its name since, but that is not the running program.
       constexpr std::string_view kDeleted = " (deleted)";
       if (path.ends_with(kDeleted) && access(path.c_str(), F_OK) != 0) {
-        error = path.substr(0, path.size() - kDeleted.size()) + ": " + std::strerror(ENOENT);
+        const std::string name = path.substr(0, path.size() - kDeleted.size());
+        error = name + ": " +
+                (access(name.c_str(), F_OK) == 0 ? "replaced since the program started"
+                                                 : std::strerror(ENOENT));
         return {};
       }
       if (access(path.c_str(), X_OK) != 0) {
