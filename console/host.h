@@ -44,9 +44,9 @@ class Host {
   // the queue (the key stays there).
   virtual void Wait(double seconds, bool untilKey) = 0;
 
-  // Replaces this process with the running program's own file, started anew. Returns only
-  // when that could not be done (the reason in `error`), or, on a host that runs the next
-  // world in the same process, with true.
+  // Starts the running program's own file anew for the next world: true when the next world
+  // runs (in this process, from a fresh world, with the keys that wait in the buffer); false
+  // with the reason in `error` when that program file cannot be started.
   virtual bool StartProgramFile(std::string_view name, std::string& error) = 0;
 
   // Observation points, for the headless host's trace. The desktop ignores them.

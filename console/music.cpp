@@ -87,8 +87,13 @@ std::vector<Tone> ParseMusic(std::string_view music, MusicState& state) {
       int length = state.length;
       if (ReadNumber(music, pos, number)) length = ClampLength(number);
       tones.push_back(Rest(length));
+    } else if (command == 'm') {
+      // A style command: M and its letter (MF, MB, MN, ML, MS), so "MB" is no note B.
+      if (pos < music.size() && std::isalpha(static_cast<unsigned char>(music[pos]))) ++pos;
+    } else if (std::isalpha(static_cast<unsigned char>(command))) {
+      ReadNumber(music, pos, number);  // another command (tempo T, note number N) and its number
     }
-    // Anything else (blanks, tempo and style commands, stray digits) is skipped.
+    // Anything else (blanks, dots, stray digits and signs) is skipped.
   }
   return tones;
 }

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace drels {
@@ -19,6 +19,16 @@ std::string OwnProgramFile(std::string& error) {
     }
     if (static_cast<std::size_t>(length) < buffer.size()) {
       std::string path(buffer.data(), static_cast<std::size_t>(length));
+      // The kernel names a file removed since the start "PATH (deleted)"; another file may
+      // have taken its name since, but that is not the running program.
+      constexpr std::string_view kDeleted = " (deleted)";
+      if (path.ends_with(kDeleted) && access(path.c_str(), F_OK) != 0) {
+        const std::string name = path.substr(0, path.size() - kDeleted.size());
+        error = name + ": " +
+                (access(name.c_str(), F_OK) == 0 ? "replaced since the program started"
+                                                 : std::strerror(ENOENT));
+        return {};
+      }
       if (access(path.c_str(), X_OK) != 0) {
         error = path + ": " + std::strerror(errno);
         return {};
@@ -27,15 +37,6 @@ std::string OwnProgramFile(std::string& error) {
     }
     buffer.resize(buffer.size() * 2);  // the path did not fit: readlink cut it short
   }
-}
-
-void ReplaceProcess(const std::string& path, std::string& error) {
-  std::fflush(nullptr);  // what the program printed must not be lost with the process
-  std::vector<char> name(path.begin(), path.end());
-  name.push_back('\0');
-  char* const argv[] = {name.data(), nullptr};
-  execv(path.c_str(), argv);
-  error = path + ": " + std::strerror(errno);
 }
 
 }  // namespace drels

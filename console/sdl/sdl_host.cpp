@@ -11,6 +11,7 @@
 
 #include "console/sdl/local_clock.h"
 #include "console/sdl/program_file.h"
+#include "console/sdl/quiet_stderr.h"
 #include "console/sdl/sdl_audio.h"
 #include "console/sdl/sdl_keys.h"
 #include "console/sdl/sdl_video.h"
@@ -30,6 +31,8 @@ constexpr int kInterruptedStatus = 130;
 // stalled audio device cannot hold the program still.
 constexpr auto kAudioGrace = std::chrono::seconds(1);
 constexpr auto kDrainPoll = std::chrono::milliseconds(2);
+// How often reading the clock also handles the window's events.
+constexpr double kEventsEverySeconds = 0.005;
 
 // A duration in seconds, held to [0, one day] so that no value can overflow the clock's type.
 Clock::duration Seconds(double seconds) {
@@ -55,14 +58,23 @@ class SdlDesktop final : public SdlHost {
     keys_ = &keys;
   }
 
-  double TimeOfDay() override { return clock_.TimeOfDay(); }
+  // A loop that only reads the clock (the calibration of the pass delay) must still end at once
+  // on the close button, a signal or Ctrl+C: every few milliseconds a clock reading also
+  // handles the window's events. Between those it costs one comparison.
+  double TimeOfDay() override {
+    const double now = clock_.TimeOfDay();
+    if (now - lastEvents_ >= kEventsEverySeconds || now < lastEvents_) {
+      lastEvents_ = now;
+      HandleEvents();
+    }
+    return now;
+  }
   double WallTimeOfDay() override { return clock_.WallTimeOfDay(); }
   CalendarDate Today() override { return clock_.Today(); }
 
   void PumpEvents() override {
     if (!video_) return;
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+    HandleEvents();
     if (screen_ != nullptr) video_->Present(*screen_, Clock::now());
   }
 
@@ -83,20 +95,18 @@ class SdlDesktop final : public SdlHost {
   }
 
   bool StartProgramFile(std::string_view /*name*/, std::string& error) override {
-    // The next world is this very program started anew, whatever name the build gives it: a
-    // file of that name in the current directory could be anything.
-    const std::string path = OwnProgramFile(error);
-    if (path.empty()) return false;
-    ShutDown();
-    ReplaceProcess(path, error);
-    return false;
+    // The next world is this very program started anew, whatever name the build gives it (a
+    // file of that name in the current directory could be anything), and it must still be
+    // there. It runs in this process from a fresh world, so that what a PC keeps across such
+    // a start stays too: the keys waiting in the buffer, and the window as the user left it.
+    return !OwnProgramFile(error).empty();
   }
 
  private:
-  void ShutDown() {
-    audio_.reset();
-    video_.reset();
-    SDL_Quit();
+  void HandleEvents() {
+    if (!video_) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
   }
 
   [[noreturn]] void Interrupt() {
@@ -105,6 +115,7 @@ class SdlDesktop final : public SdlHost {
   }
 
   void HandleEvent(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_TEXTINPUT) keyboard_.OtherEvent();
     switch (event.type) {
       case SDL_QUIT:  // a signal (SIGINT, SIGTERM); the close button comes first as a window event
         Interrupt();
@@ -119,7 +130,7 @@ class SdlDesktop final : public SdlHost {
         HandleKeyDown(event.key);
         break;
       case SDL_TEXTINPUT:
-        for (const std::string& text : ReadTextInput(event.text.text)) Push(text);
+        for (const std::string& text : keyboard_.TextInput(event.text.text)) Push(text);
         break;
       default:
         break;
@@ -127,16 +138,17 @@ class SdlDesktop final : public SdlHost {
   }
 
   void HandleKeyDown(const SDL_KeyboardEvent& key) {
-    const KeyDown down = ReadKeyDown(key.keysym.sym, key.keysym.mod);
-    switch (down.action) {
+    const KeyMeaning meaning = keyboard_.KeyDown(key.keysym.sym, key.keysym.mod);
+    switch (meaning.action) {
       case KeyAction::Key:
-        Push(down.keyText);
+        Push(meaning.text);
         break;
       case KeyAction::ToggleFullScreen:
         if (key.repeat == 0) video_->ToggleFullScreen();
         break;
       case KeyAction::Interrupt:
         Interrupt();
+      case KeyAction::TextInput:  // the text input event that follows brings it
       case KeyAction::Ignore:
         break;
     }
@@ -178,22 +190,34 @@ class SdlDesktop final : public SdlHost {
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<SdlAudio> audio_;
   LocalClock clock_;
+  SdlKeyboard keyboard_;
+  double lastEvents_ = 0;  // the time of day when a clock reading last handled events
   const Screen* screen_ = nullptr;
   KeyQueue* keys_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<SdlHost> SdlHost::Open(const std::string& title, std::string& error) {
-  std::unique_ptr<SdlVideo> video = SdlVideo::Open(title, error);
+std::unique_ptr<SdlHost> SdlHost::Open(const std::string& name, std::string& error) {
+  // SDL's own log lines (its disk audio driver's warnings, for one) are not the program's.
+  SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+  std::unique_ptr<SdlVideo> video;
+  {
+    const QuietStderr quiet;
+    video = SdlVideo::Open("DRELs (" + name + ")", error);
+  }
   if (!video) {
     SDL_Quit();
     return nullptr;
   }
   std::string audioError;
-  std::unique_ptr<SdlAudio> audio = SdlAudio::Open(audioError);
+  std::unique_ptr<SdlAudio> audio;
+  {
+    const QuietStderr quiet;
+    audio = SdlAudio::Open(audioError);
+  }
   if (!audio) {
-    std::fprintf(stderr, "%s: no sound (%s); running silent\n", title.c_str(), audioError.c_str());
+    std::fprintf(stderr, "%s: no sound (%s); running silent\n", name.c_str(), audioError.c_str());
   }
   return std::make_unique<SdlDesktop>(std::move(video), std::move(audio));
 }

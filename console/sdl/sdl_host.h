@@ -12,10 +12,10 @@ namespace drels {
 // the system clock. Only this folder includes SDL.
 class SdlHost : public Host {
  public:
-  // Opens the window and the audio device. Without a display: nullptr and the reason in
-  // `error`. Without an audio device the host runs silent with the same timing and says so
-  // once on stderr.
-  static std::unique_ptr<SdlHost> Open(const std::string& title, std::string& error);
+  // Opens the window, titled "DRELs (name)", and the audio device. Without a display: nullptr
+  // and the reason in `error`. Without an audio device the host runs silent with the same
+  // timing and says so once on stderr, after the program's `name`.
+  static std::unique_ptr<SdlHost> Open(const std::string& name, std::string& error);
 };
 
 }  // namespace drels

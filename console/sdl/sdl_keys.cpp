@@ -1,54 +1,98 @@
 #include "console/sdl/sdl_keys.h"
 
-#include "console/keys.h"
+#include <array>
 
 namespace drels {
 namespace {
 
 struct KeyName {
   SDL_Keycode symbol;
-  std::string_view keyText;
+  PcKey key;
 };
 
-constexpr KeyName kKeys[] = {
-    {SDLK_F1, key::F1},         {SDLK_F2, key::F2},        {SDLK_F3, key::F3},
-    {SDLK_F4, key::F4},         {SDLK_F5, key::F5},        {SDLK_F6, key::F6},
-    {SDLK_F7, key::F7},         {SDLK_F8, key::F8},        {SDLK_F9, key::F9},
-    {SDLK_F10, key::F10},       {SDLK_F11, key::F11},      {SDLK_F12, key::F12},
-    {SDLK_UP, key::Up},         {SDLK_DOWN, key::Down},    {SDLK_LEFT, key::Left},
-    {SDLK_RIGHT, key::Right},   {SDLK_RETURN, key::Enter}, {SDLK_KP_ENTER, key::Enter},
-    {SDLK_ESCAPE, key::Escape},
+constexpr std::array kKeys = {
+    KeyName{SDLK_F1, PcKey::F1},
+    KeyName{SDLK_F2, PcKey::F2},
+    KeyName{SDLK_F3, PcKey::F3},
+    KeyName{SDLK_F4, PcKey::F4},
+    KeyName{SDLK_F5, PcKey::F5},
+    KeyName{SDLK_F6, PcKey::F6},
+    KeyName{SDLK_F7, PcKey::F7},
+    KeyName{SDLK_F8, PcKey::F8},
+    KeyName{SDLK_F9, PcKey::F9},
+    KeyName{SDLK_F10, PcKey::F10},
+    KeyName{SDLK_F11, PcKey::F11},
+    KeyName{SDLK_F12, PcKey::F12},
+    KeyName{SDLK_RETURN, PcKey::Enter},
+    KeyName{SDLK_RETURN2, PcKey::Enter},
+    KeyName{SDLK_KP_ENTER, PcKey::KeypadEnter},
+    KeyName{SDLK_ESCAPE, PcKey::Escape},
+    KeyName{SDLK_TAB, PcKey::Tab},
+    KeyName{SDLK_BACKSPACE, PcKey::Backspace},
+    KeyName{SDLK_INSERT, PcKey::Insert},
+    KeyName{SDLK_DELETE, PcKey::Delete},
+    KeyName{SDLK_HOME, PcKey::Home},
+    KeyName{SDLK_END, PcKey::End},
+    KeyName{SDLK_PAGEUP, PcKey::PageUp},
+    KeyName{SDLK_PAGEDOWN, PcKey::PageDown},
+    KeyName{SDLK_UP, PcKey::Up},
+    KeyName{SDLK_DOWN, PcKey::Down},
+    KeyName{SDLK_LEFT, PcKey::Left},
+    KeyName{SDLK_RIGHT, PcKey::Right},
+    KeyName{SDLK_PAUSE, PcKey::Break},
+    KeyName{SDLK_CANCEL, PcKey::Break},  // what some keyboards send for Ctrl+Pause
+    KeyName{SDLK_KP_0, PcKey::Keypad0},
+    KeyName{SDLK_KP_1, PcKey::Keypad1},
+    KeyName{SDLK_KP_2, PcKey::Keypad2},
+    KeyName{SDLK_KP_3, PcKey::Keypad3},
+    KeyName{SDLK_KP_4, PcKey::Keypad4},
+    KeyName{SDLK_KP_5, PcKey::Keypad5},
+    KeyName{SDLK_KP_6, PcKey::Keypad6},
+    KeyName{SDLK_KP_7, PcKey::Keypad7},
+    KeyName{SDLK_KP_8, PcKey::Keypad8},
+    KeyName{SDLK_KP_9, PcKey::Keypad9},
+    KeyName{SDLK_KP_PERIOD, PcKey::KeypadPeriod},
 };
 
-// With Num Lock off the keypad's 8, 2, 4 and 6 are cursor keys, as on a PC; with it on they
-// type digits, which come as text input.
-constexpr KeyName kKeypadCursor[] = {
-    {SDLK_KP_8, key::Up},
-    {SDLK_KP_2, key::Down},
-    {SDLK_KP_4, key::Left},
-    {SDLK_KP_6, key::Right},
-};
-
-bool IsEnter(SDL_Keycode symbol) {
-  return symbol == SDLK_RETURN || symbol == SDLK_KP_ENTER;
+PcModifiers ReadModifiers(Uint16 modifiers) {
+  PcModifiers m;
+  m.shift = (modifiers & KMOD_SHIFT) != 0;
+  m.numLock = (modifiers & KMOD_NUM) != 0;
+  // AltGr (KMOD_MODE) types a character of the layout, which comes as text input: it is
+  // neither Ctrl nor Alt to the PC.
+  if ((modifiers & KMOD_MODE) == 0) {
+    m.ctrl = (modifiers & KMOD_CTRL) != 0;
+    m.alt = (modifiers & KMOD_ALT) != 0;
+  }
+  return m;
 }
 
 }  // namespace
 
-KeyDown ReadKeyDown(SDL_Keycode symbol, Uint16 modifiers) {
-  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-  const bool alt = (modifiers & KMOD_ALT) != 0;
-  if (ctrl && (symbol == SDLK_PAUSE || symbol == SDLK_c)) return {KeyAction::Interrupt, {}};
-  if (alt && IsEnter(symbol)) return {KeyAction::ToggleFullScreen, {}};
-  for (const KeyName& k : kKeys) {
-    if (k.symbol == symbol) return {KeyAction::Key, k.keyText};
+PcKeyPress ReadKeyPress(SDL_Keycode symbol, Uint16 modifiers) {
+  PcKeyPress press;
+  press.modifiers = ReadModifiers(modifiers);
+  if (symbol >= SDLK_a && symbol <= SDLK_z) {
+    press.key = PcKey::Letter;
+    press.character = static_cast<char>(symbol);
+    return press;
   }
-  if ((modifiers & KMOD_NUM) == 0) {
-    for (const KeyName& k : kKeypadCursor) {
-      if (k.symbol == symbol) return {KeyAction::Key, k.keyText};
+  if (symbol >= SDLK_0 && symbol <= SDLK_9) {
+    press.key = PcKey::Digit;
+    press.character = static_cast<char>(symbol);
+    return press;
+  }
+  for (const KeyName& k : kKeys) {
+    if (k.symbol == symbol) {
+      press.key = k.key;
+      break;
     }
   }
-  return {};
+  return press;
+}
+
+KeyMeaning ReadKeyDown(SDL_Keycode symbol, Uint16 modifiers) {
+  return ReadPcKey(ReadKeyPress(symbol, modifiers));
 }
 
 std::vector<std::string> ReadTextInput(std::string_view utf8) {
@@ -59,6 +103,19 @@ std::vector<std::string> ReadTextInput(std::string_view utf8) {
     if (code >= 0x20 && code < 0x7f) keys.emplace_back(1, c);
   }
   return keys;
+}
+
+KeyMeaning SdlKeyboard::KeyDown(SDL_Keycode symbol, Uint16 modifiers) {
+  const KeyMeaning meaning = ReadKeyDown(symbol, modifiers);
+  dropText_ = meaning.action != KeyAction::TextInput;
+  return meaning;
+}
+
+std::vector<std::string> SdlKeyboard::TextInput(std::string_view utf8) {
+  const bool drop = dropText_;
+  dropText_ = false;
+  if (drop) return {};
+  return ReadTextInput(utf8);
 }
 
 }  // namespace drels

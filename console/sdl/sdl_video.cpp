@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/sdl/picture_fit.h"
+#include "console/sdl/window_icon.h"
 
 namespace drels {
 namespace {
@@ -44,6 +45,7 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(const std::string& title, std::string& 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  DressWindow(window);
   std::unique_ptr<SdlVideo> video(new SdlVideo(window));
   video->reportFirstFrame_ = std::getenv("DRELS_REPORT_FIRST_FRAME") != nullptr;
   SDL_Surface* surface = nullptr;
@@ -84,6 +86,7 @@ void SdlVideo::ReadRefreshRate() {
 void SdlVideo::ToggleFullScreen() {
   if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
     SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);  // SDL skips it full screen
     SDL_Rect area{0, 0, kScreenWidth, kScreenHeight};
     const int display = SDL_GetWindowDisplayIndex(window_);
     if (display >= 0) SDL_GetDisplayUsableBounds(display, &area);

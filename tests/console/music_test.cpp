@@ -60,8 +60,14 @@ TEST(ParseMusic, TurnsTheProgramsTunesIntoNotesAndRests) {
       {"o6>>c", {{C6, 0.5}}},
       {"o1b l0a", {{B1, 0.5}, {A2 / 2, 2.0}}},
       {"l99o2a", {{A2, 2.0 / 64}}},
-      // What is not understood is skipped.
+      // What is not understood is skipped; a letter of another command with its argument.
       {"t120 mn ms o2 a . x9", {{A2, 0.5}}},
+      {"mbo2a", {{A2, 0.5}}},
+      {"MFMBMNMLMSo2aMB", {{A2, 0.5}}},
+      {"o2 mb a", {{A2, 0.5}}},
+      {"o2t255an12", {{A2, 0.5}}},
+      {"o2m a", {{A2, 0.5}}},
+      {"o2x9c-z", {{C3 / 2 / std::pow(2.0, 1 / 12.0), 0.5}}},
       {"", {}},
   };
   for (const auto& c : cases) {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Faults met on the desktop, end to end, on the virtual display that with-display.sh provides:
-# no display, no audio device, the window closed or SIGTERM sent during a tune, during a pause
-# and around the record's write (the program ends at once and the statistics file holds only
-# whole lines), "DRELS.txt" a FIFO (refused, and SIGTERM still ends the program at once), the
-# wall clock stepped during a world (a change of daylight saving time, NTP setting it back or
-# on: the minutes of the world stay those the world lasted), and the Dutch build's own program
-# file removed before its restart.
+# no display, no audio device, the window closed or SIGTERM sent during a tune, during a pause,
+# during the calibration (SIGINT, Ctrl+C and Ctrl+Break too) and around the record's write (the
+# program ends at once and the statistics file holds only whole lines), "DRELS.txt" a FIFO
+# (refused, and SIGTERM still ends the program at once), the wall clock stepped during a world
+# (a change of daylight saving time, NTP setting it back or on: the minutes of the world stay
+# those the world lasted), and the Dutch build's own program file removed before its restart.
 # usage: faults_desktop.sh DRELS_E DRELS2 LIMIT_MS
 # LIMIT_MS: how soon the program must be gone after a signal or the close (more under the
 # sanitizers, which take their time at exit).
@@ -15,12 +15,10 @@ drels2=$(realpath "$2")
 limit_ms=$3
 work=$(mktemp -d)
 pid=""
-cleanup() {
-  [[ -n "$pid" ]] && kill -KILL "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source "$(dirname "$0")/report.sh"
+# shellcheck source=tests/e2e/desktop_steps.sh
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/desktop_steps.sh"
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/report.sh"
+trap end_run EXIT
 fail() { fail_with "$work/err" -- "$@"; }
 # SDL's X11 libraries keep a few bytes until they are unloaded, which LeakSanitizer cannot
 # trace; memory errors and undefined behaviour are still caught.
@@ -35,7 +33,10 @@ start() {
   rm -rf "$work/run"
   mkdir "$work/run"
   cd "$work/run"
-  env DRELS_REPORT_FIRST_FRAME=1 "$@" "$program" 2>"$work/err" &
+  # A command started in the background by a script ignores SIGINT, and a program keeps what
+  # it finds ignored; perl gives it the default back, as a terminal's foreground job has it.
+  perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "cannot start $ARGV[0]: $!\n"' \
+    env DRELS_REPORT_FIRST_FRAME=1 "$@" "$program" 2>"$work/err" &
   pid=$!
   cd "$work"
   for _ in $(seq 1 300); do
@@ -46,14 +47,17 @@ start() {
   fail "no first frame of $(basename "$program") within 15 s"
 }
 
-# end_by WAY WANT_STATUS WHAT: ends the running program by SIGTERM ("term") or the window's
-# close button ("close"), and checks it is gone within the limit with the status.
+# end_by WAY WANT_STATUS WHAT: ends the running program by SIGTERM ("term"), SIGINT ("int"),
+# the window's close button ("close") or keys (xdotool's names), and checks it is gone within
+# the limit with the status.
 end_by() {
   local way=$1 want=$2 what=$3 before after status=0
   before=$(now_ms)
   case $way in
     term) kill -TERM "$pid" ;;
+    int) kill -INT "$pid" ;;
     close) xdotool key --clearmodifiers alt+F4 ;;
+    *) xdotool key --clearmodifiers "$way" ;;  # ctrl+c, ctrl+Pause
   esac
   for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.005; done
   after=$(now_ms)
@@ -86,17 +90,29 @@ into_world() {
 }
 
 # --- No display, no audio device ---------------------------------------------------------------
-set +e
-env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work" timeout 20 "$drels_e" 2>"$work/err"
-status=$?
-set -e
-[[ $status -ne 0 && $status -ne 124 ]] || fail "without a display: status $status"
-grep -q "no display" "$work/err" || fail "without a display: no message"
+# Only the program's own line, whatever the libraries that look for a display have to say
+# (libwayland complains without XDG_RUNTIME_DIR).
+for runtime in "$work" ""; do
+  set +e
+  env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" timeout 20 "$drels_e" 2>"$work/err"
+  status=$?
+  set -e
+  [[ $status -ne 0 && $status -ne 124 ]] || fail "without a display: status $status"
+  [[ $(wc -l <"$work/err") -eq 1 ]] && grep -q "^drels_e: no display: " "$work/err" ||
+    fail "without a display (XDG_RUNTIME_DIR '$runtime'): not just the program's own message"
+done
 
-start "$drels_e" SDL_AUDIODRIVER=no_such_driver
-sleep 1
-[[ $(grep -c "running silent" "$work/err") -eq 1 ]] || fail "no audio device: not said once"
-end_by term 130 "silent, on the about screen"
+# No audio device: SDL finds no driver of that name, or ALSA no such device (ALSA itself
+# prints nine lines for it). Either way only the program's line, once.
+for audio in "SDL_AUDIODRIVER=no_such_driver" "SDL_AUDIODRIVER=alsa AUDIODEV=no_such_device"; do
+  # shellcheck disable=SC2086
+  start "$drels_e" $audio
+  sleep 1
+  grep -v '^first frame at' "$work/err" >"$work/said" || true
+  [[ $(wc -l <"$work/said") -eq 1 ]] && grep -q "^drels_e: no sound (.*); running silent$" "$work/said" ||
+    fail "no audio device ($audio): not said once in the program's own line"
+  end_by term 130 "silent ($audio), on the about screen"
+done
 
 # --- During a tune: the opening fanfare sounds as the first frame shows -------------------------
 for way in term close; do
@@ -121,6 +137,32 @@ for way in term close; do
   [[ $way == close ]] && want=0
   end_by "$way" "$want" "during the pause before the record"
   whole_lines "during the pause"
+done
+
+# --- During the calibration of the pass delay, which only reads the clock -----------------------
+# After the about screen's closing fanfare the program reads the clock flat out; that is seen
+# in its processor time, which grows by 3 ticks of 10 ms or more within 40 ms only then.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+calibrating() {
+  local before after
+  for _ in $(seq 1 200); do
+    before=$(cpu_ticks) || return 1
+    sleep 0.04
+    after=$(cpu_ticks) || return 1
+    ((after - before >= 3)) && return 0
+  done
+  return 1
+}
+for way in term int close ctrl+c ctrl+Pause; do
+  start "$drels_e" SDL_AUDIODRIVER=dummy
+  sleep 0.5
+  xdotool key space
+  sleep 0.5
+  xdotool key space
+  calibrating || fail "$way: no calibration seen after the about screen"
+  want=130
+  [[ $way == close ]] && want=0
+  end_by "$way" "$want" "during the calibration"
 done
 
 # --- Around the record's write ----------------------------------------------------------------
@@ -230,28 +272,15 @@ else
 fi
 
 # --- The Dutch build's own program file removed before its restart ------------------------------
-# Both worms are shortened to length 1 and a feed point that shortens is placed: the worm that
-# eats it dies, the world ends with its verdict and the next world would start through the
-# program file, which is gone by then. Keys are lost while a worm eats, so the round is
-# repeated until the program ends; keys also cut the closing pauses short.
+# The world ends by a verdict, and the next world would start through the program file, which
+# is gone by then.
 mkdir "$work/bin"
 cp "$drels2" "$work/bin/drels2"
 start "$work/bin/drels2" SDL_AUDIODRIVER=dummy
 rm "$work/bin/drels2"
 into_world
 alive() { kill -0 "$pid" 2>/dev/null; }
-for _ in $(seq 1 8); do
-  for worm in F5 F6; do
-    alive && xdotool key "$worm"
-    for _ in $(seq 1 26); do
-      alive || break
-      xdotool key F9
-      sleep 0.15
-    done
-  done
-  alive && xdotool key F7 && sleep 0.2 && xdotool key F9
-  for _ in $(seq 1 20); do alive || break; sleep 0.5; done
-done
+shorten_until_verdict alive
 alive && fail "the Dutch build did not end without its program file"
 status=0
 wait "$pid" || status=$?

@@ -1,7 +1,8 @@
 // A small program on the desktop host and the console, driven by the end-to-end script: it
 // draws a filled circle and a line of text, plays one tone, then prints every key text it gets
 // as hex (one line each, e.g. "003b" for F1) until Escape. On "r" it starts its own program
-// file anew, as the Dutch build does for its next world.
+// file anew, as the Dutch build does for its next world: in the same process and window, with
+// the keys that wait in the buffer.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -40,7 +41,7 @@ int Probe(drels::Console& console) {
     if (keyText == drels::key::Escape) return 0;
     if (keyText == "r") {
       std::string error;
-      console.host().StartProgramFile("key_probe", error);  // returns only when it failed
+      if (console.host().StartProgramFile("key_probe", error)) return Probe(console);
       std::fprintf(stderr, "key_probe: cannot start itself: %s\n", error.c_str());
       return 1;
     }

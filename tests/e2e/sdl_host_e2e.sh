@@ -4,13 +4,15 @@
 # keyboard ("+" typed as Shift and "=" included); Alt+Enter must switch to a window and back
 # without being a key; the picture must be scaled by 2 and centred; the tone recorded by SDL's
 # disk audio driver must be 440 Hz for 0.4375 s; the probe must start its own file anew in the
-# same process; Ctrl+C, Ctrl+Break, SIGTERM and the close button must end it at once; without an
+# same process and window; Ctrl+C, Ctrl+Break, SIGTERM and the close button must end it at once; without an
 # audio device it must run silent, saying so once; without a display it must fail with a message.
 # usage: sdl_host_e2e.sh KEY_PROBE TONE_MEASURE
 # Runs under scripts/with-display.sh, which provides the X server and openbox.
 set -euo pipefail
 probe=$(realpath "$1")
 measure=$(realpath "$2")
+# shellcheck source=tests/e2e/desktop_steps.sh
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/desktop_steps.sh"
 
 for tool in xdotool import convert xprop; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
@@ -37,19 +39,9 @@ trap cleanup EXIT
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-source "$(dirname "$0")/report.sh"
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/report.sh"
 fail() { fail_with "$work/probe.out" "$work/probe.err" -- "$@"; }
 
-# wait_for SECONDS COMMAND...: polls until COMMAND succeeds; fails after SECONDS.
-wait_for() {
-  local limit=$1
-  shift
-  local deadline=$((SECONDS + limit))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
 
 probe_alive() { kill -0 "$probe_pid" 2>/dev/null; }
 probe_gone() { ! probe_alive; }
@@ -87,7 +79,7 @@ start_probe() {
 
 # focus_probe: finds the probe's window and gives it the keyboard; sets window.
 focus_probe() {
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^key_probe$' | head -n 1) ||
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^DRELs \(key_probe\)$' | head -n 1) ||
     fail "no window of the probe"
   timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null ||
     timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the probe's window"
@@ -102,6 +94,8 @@ wait_probe() {
 }
 
 start_probe SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+# The window carries the program's icon.
+xprop -id "$window" _NET_WM_ICON | grep -aq "Icon (64 x 64)" || fail "the window has no 64 x 64 icon"
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry:/ {print $2}'; }
 has_geometry() { [[ "$(geometry)" == "$1" ]]; }
 wait_for 20 has_geometry 1280x1024 || fail "the window is $(geometry), not full screen"
@@ -135,34 +129,41 @@ convert "$shot" -crop 160x32+0+32 -format %c histogram:info:- | grep -qi "#FFFF5
   fail "no yellow text in row 1"
 
 # --- Keys -------------------------------------------------------------------------------------
+# Keys the program ignores are keys too (Tab, Delete), and a modifier makes a key of its own:
+# Ctrl+F1 and Alt+A are their scan codes, with no "a" typed besides.
 xdotool key F1 F11 Up Return
 xdotool type +
-xdotool key period
-keys_arrived() { [[ $(wc -l <"$work/probe.out") -ge 7 ]]; }
+xdotool key period Tab Delete ctrl+F1 alt+a
+keys_arrived() { [[ $(wc -l <"$work/probe.out") -ge 11 ]]; }
 wait_for 20 keys_arrived || fail "not every key arrived"
 
-# Alt+Enter: a window of twice the picture's size, then full screen again; no key for the probe.
+# Alt+Enter: a window of twice the picture's size; no key for the probe.
 xdotool key alt+Return
 wait_for 20 has_geometry 1280x960 || fail "Alt+Enter gave $(geometry), not a 1280x960 window"
-xdotool key alt+Return
-wait_for 20 has_geometry 1280x1024 || fail "a second Alt+Enter gave $(geometry), not full screen"
+# A window cannot be made smaller than the picture, where its text could not be read.
+xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 640 by 480" ||
+  fail "the window's smallest size is not 640 x 480: $(xprop -id "$window" WM_NORMAL_HINTS)"
 
-# "r": the probe starts its own file anew. execv keeps the process, so the same process id
-# prints "ready" again from a new window; the file of that name in the current directory is
-# not the one started.
+# "r": the probe starts its own file anew, in the same process and the same window, which
+# stays as the user left it (a window); the file of that name in the current directory is not
+# the one started.
 printf '#!/bin/sh\necho decoy\n' >"$work/key_probe"
 chmod +x "$work/key_probe"
+first_window=$window
 xdotool type r
 restarted() { (($(grep -c '^ready$' "$work/probe.out") >= 2)); }
 wait_for 30 restarted || fail "the probe did not start anew"
 focus_probe
-wait_for 20 has_geometry 1280x1024 || fail "the new window is $(geometry), not full screen"
+[[ $window == "$first_window" ]] || fail "the probe opened a new window to start anew"
+has_geometry 1280x960 || fail "after starting anew the window is $(geometry), not 1280x960"
+xdotool key alt+Return
+wait_for 20 has_geometry 1280x1024 || fail "a second Alt+Enter gave $(geometry), not full screen"
 
 xdotool key Escape
 wait_probe
 [[ $status -eq 0 ]] || fail "the probe ended with status $status on Escape"
 
-expected=$'ready\n003b\n0085\n0048\n0d\n2b\n2e\n72\nready\n1b'
+expected=$'ready\n003b\n0085\n0048\n0d\n2b\n2e\n09\n0053\n005e\n001e\n72\nready\n1b'
 [[ "$(cat "$work/probe.out")" == "$expected" ]] ||
   fail "key texts: got $(tr '\n' ' ' <"$work/probe.out"), want $(tr '\n' ' ' <<<"$expected")"
 ! grep -q "running silent" "$work/probe.err" || fail "the probe found no audio device"

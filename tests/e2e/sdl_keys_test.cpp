@@ -7,6 +7,17 @@
 namespace drels {
 namespace {
 
+std::string_view Ext(int code) {
+  static char texts[256][2];
+  texts[code][0] = '\0';
+  texts[code][1] = static_cast<char>(code);
+  return {texts[code], 2};
+}
+
+constexpr Uint16 Mods(int mods) {
+  return static_cast<Uint16>(mods);
+}
+
 TEST(SdlKeys, KeyDownGivesTheKeyTextsOfThePcKeyboard) {
   struct Case {
     SDL_Keycode symbol;
@@ -14,38 +25,93 @@ TEST(SdlKeys, KeyDownGivesTheKeyTextsOfThePcKeyboard) {
     std::string_view keyText;
   };
   const Case cases[] = {
-      {SDLK_F1, KMOD_NONE, key::F1},         {SDLK_F2, KMOD_NONE, key::F2},
-      {SDLK_F3, KMOD_NONE, key::F3},         {SDLK_F4, KMOD_NONE, key::F4},
-      {SDLK_F5, KMOD_NONE, key::F5},         {SDLK_F6, KMOD_NONE, key::F6},
-      {SDLK_F7, KMOD_NONE, key::F7},         {SDLK_F8, KMOD_NONE, key::F8},
-      {SDLK_F9, KMOD_NONE, key::F9},         {SDLK_F10, KMOD_NONE, key::F10},
-      {SDLK_F11, KMOD_NONE, key::F11},       {SDLK_F12, KMOD_NONE, key::F12},
-      {SDLK_UP, KMOD_NONE, key::Up},         {SDLK_DOWN, KMOD_NONE, key::Down},
-      {SDLK_LEFT, KMOD_NONE, key::Left},     {SDLK_RIGHT, KMOD_NONE, key::Right},
-      {SDLK_RETURN, KMOD_NONE, key::Enter},  {SDLK_KP_ENTER, KMOD_NUM, key::Enter},
-      {SDLK_ESCAPE, KMOD_NONE, key::Escape}, {SDLK_F1, KMOD_SHIFT, key::F1},
-      {SDLK_KP_8, KMOD_NONE, key::Up},       {SDLK_KP_2, KMOD_NONE, key::Down},
-      {SDLK_KP_4, KMOD_NONE, key::Left},     {SDLK_KP_6, KMOD_NONE, key::Right},
+      {SDLK_F1, KMOD_NONE, key::F1},
+      {SDLK_F2, KMOD_NONE, key::F2},
+      {SDLK_F3, KMOD_NONE, key::F3},
+      {SDLK_F4, KMOD_NONE, key::F4},
+      {SDLK_F5, KMOD_NONE, key::F5},
+      {SDLK_F6, KMOD_NONE, key::F6},
+      {SDLK_F7, KMOD_NONE, key::F7},
+      {SDLK_F8, KMOD_NONE, key::F8},
+      {SDLK_F9, KMOD_NONE, key::F9},
+      {SDLK_F10, KMOD_NONE, key::F10},
+      {SDLK_F11, KMOD_NONE, key::F11},
+      {SDLK_F12, KMOD_NONE, key::F12},
+      {SDLK_UP, KMOD_NONE, key::Up},
+      {SDLK_DOWN, KMOD_NONE, key::Down},
+      {SDLK_LEFT, KMOD_NONE, key::Left},
+      {SDLK_RIGHT, KMOD_NONE, key::Right},
+      {SDLK_RETURN, KMOD_NONE, key::Enter},
+      {SDLK_KP_ENTER, KMOD_NUM, key::Enter},
+      {SDLK_ESCAPE, KMOD_NONE, key::Escape},
+      // The keys the PC gives control characters and scan codes for, and their forms.
+      {SDLK_TAB, KMOD_NONE, "\t"},
+      {SDLK_TAB, KMOD_LSHIFT, Ext(15)},
+      {SDLK_BACKSPACE, KMOD_NONE, "\b"},
+      {SDLK_BACKSPACE, KMOD_RCTRL, "\x7f"},
+      {SDLK_RETURN, KMOD_LCTRL, "\n"},
+      {SDLK_HOME, KMOD_NONE, Ext(71)},
+      {SDLK_END, KMOD_NONE, Ext(79)},
+      {SDLK_PAGEUP, KMOD_NONE, Ext(73)},
+      {SDLK_PAGEDOWN, KMOD_NONE, Ext(81)},
+      {SDLK_INSERT, KMOD_NONE, Ext(82)},
+      {SDLK_DELETE, KMOD_NONE, Ext(83)},
+      {SDLK_LEFT, KMOD_LCTRL, Ext(115)},
+      {SDLK_PAGEUP, KMOD_RCTRL, Ext(132)},
+      {SDLK_F1, KMOD_LSHIFT, Ext(84)},
+      {SDLK_F1, KMOD_RCTRL, Ext(94)},
+      {SDLK_F1, KMOD_LALT, Ext(104)},
+      {SDLK_F12, KMOD_RALT, Ext(140)},
+      // Letters and digits by key symbol, whatever Caps Lock says.
+      {SDLK_a, KMOD_LCTRL, "\x01"},
+      {SDLK_z, Mods(KMOD_RCTRL | KMOD_CAPS), "\x1a"},
+      {SDLK_a, KMOD_LALT, Ext(30)},
+      {SDLK_q, KMOD_LALT, Ext(16)},
+      {SDLK_m, KMOD_LALT, Ext(50)},
+      {SDLK_1, KMOD_LALT, Ext(120)},
+      {SDLK_0, KMOD_LALT, Ext(129)},
+      // The keypad: its grey keys with Num Lock off.
+      {SDLK_KP_8, KMOD_NONE, key::Up},
+      {SDLK_KP_2, KMOD_NONE, key::Down},
+      {SDLK_KP_4, KMOD_NONE, key::Left},
+      {SDLK_KP_6, KMOD_NONE, key::Right},
+      {SDLK_KP_7, KMOD_NONE, Ext(71)},
+      {SDLK_KP_0, KMOD_NONE, Ext(82)},
+      {SDLK_KP_PERIOD, KMOD_NONE, Ext(83)},
+      {SDLK_KP_8, Mods(KMOD_NUM | KMOD_LSHIFT), key::Up},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(SDL_GetKeyName(c.symbol));
-    const KeyDown down = ReadKeyDown(c.symbol, c.modifiers);
-    EXPECT_EQ(down.action, KeyAction::Key);
-    EXPECT_EQ(down.keyText, c.keyText);
+    SCOPED_TRACE(c.modifiers);
+    const KeyMeaning meaning = ReadKeyDown(c.symbol, c.modifiers);
+    EXPECT_EQ(meaning.action, KeyAction::Key);
+    EXPECT_EQ(meaning.text, c.keyText);
   }
 }
 
-TEST(SdlKeys, PrintableKeysAndOtherKeysGiveNoKeyDownText) {
+TEST(SdlKeys, PrintableKeysComeAsTextInputAndOtherKeysAsNothing) {
   // Printable keys come as text input; these must not count twice.
-  const SDL_Keycode symbols[] = {SDLK_PLUS,  SDLK_EQUALS, SDLK_MINUS,  SDLK_PERIOD,
-                                 SDLK_0,     SDLK_SPACE,  SDLK_a,      SDLK_KP_PLUS,
-                                 SDLK_PAUSE, SDLK_HOME,   SDLK_LSHIFT, SDLK_TAB};
-  for (SDL_Keycode symbol : symbols) {
+  const SDL_Keycode printable[] = {SDLK_PLUS,  SDLK_EQUALS, SDLK_MINUS,   SDLK_PERIOD, SDLK_0,
+                                   SDLK_SPACE, SDLK_a,      SDLK_KP_PLUS, SDLK_SLASH,  SDLK_z};
+  for (SDL_Keycode symbol : printable) {
     SCOPED_TRACE(SDL_GetKeyName(symbol));
-    EXPECT_EQ(ReadKeyDown(symbol, KMOD_NONE).action, KeyAction::Ignore);
+    EXPECT_EQ(ReadKeyDown(symbol, KMOD_NONE).action, KeyAction::TextInput);
+    EXPECT_EQ(ReadKeyDown(symbol, KMOD_LSHIFT).action, KeyAction::TextInput);
+    // AltGr types the layout's third character, as text input too.
+    EXPECT_EQ(ReadKeyDown(symbol, Mods(KMOD_MODE | KMOD_RALT)).action, KeyAction::TextInput);
   }
   // With Num Lock on, the keypad types digits (as text input).
-  EXPECT_EQ(ReadKeyDown(SDLK_KP_8, KMOD_NUM).action, KeyAction::Ignore);
+  EXPECT_EQ(ReadKeyDown(SDLK_KP_8, KMOD_NUM).action, KeyAction::TextInput);
+  EXPECT_EQ(ReadKeyDown(SDLK_KP_PERIOD, KMOD_NUM).action, KeyAction::TextInput);
+  // Keys the PC gives nothing for, and the modifiers alone (which type no text either).
+  const SDL_Keycode nothing[] = {SDLK_PAUSE, SDLK_LSHIFT, SDLK_RCTRL, SDLK_LALT, SDLK_CAPSLOCK};
+  for (SDL_Keycode symbol : nothing) {
+    SCOPED_TRACE(SDL_GetKeyName(symbol));
+    const KeyAction action = ReadKeyDown(symbol, KMOD_NONE).action;
+    EXPECT_TRUE(action == KeyAction::Ignore || action == KeyAction::TextInput);
+  }
+  EXPECT_EQ(ReadKeyDown(SDLK_EQUALS, KMOD_LCTRL).action, KeyAction::Ignore);
+  EXPECT_EQ(ReadKeyDown(SDLK_PERIOD, KMOD_LALT).action, KeyAction::Ignore);
 }
 
 TEST(SdlKeys, AltEnterTogglesAndCtrlBreakInterrupts) {
@@ -59,8 +125,10 @@ TEST(SdlKeys, AltEnterTogglesAndCtrlBreakInterrupts) {
       {SDLK_KP_ENTER, KMOD_RALT, KeyAction::ToggleFullScreen},
       {SDLK_PAUSE, KMOD_LCTRL, KeyAction::Interrupt},
       {SDLK_PAUSE, KMOD_RCTRL, KeyAction::Interrupt},
+      {SDLK_CANCEL, KMOD_LCTRL, KeyAction::Interrupt},
       {SDLK_c, KMOD_LCTRL, KeyAction::Interrupt},
-      {SDLK_c, static_cast<Uint16>(KMOD_LCTRL | KMOD_CAPS), KeyAction::Interrupt},
+      {SDLK_c, Mods(KMOD_LCTRL | KMOD_CAPS), KeyAction::Interrupt},
+      {SDLK_c, Mods(KMOD_LCTRL | KMOD_NUM), KeyAction::Interrupt},
       {SDLK_RETURN, KMOD_LCTRL, KeyAction::Key},
   };
   for (const Case& c : cases) {
@@ -91,6 +159,30 @@ TEST(SdlKeys, TextInputGivesOneKeyPerPrintableCharacter) {
     SCOPED_TRACE(c.utf8);
     EXPECT_EQ(ReadTextInput(c.utf8), c.keys);
   }
+}
+
+// The events of key presses as SDL sends them: each key-down, then the text input it types.
+TEST(SdlKeys, AKeyDownThatIsAKeyDropsTheTextInputOfTheSamePress) {
+  SdlKeyboard keyboard;
+  // Alt+A is Alt+A's scan code, not "a".
+  keyboard.KeyDown(SDLK_LALT, KMOD_LALT);
+  EXPECT_EQ(keyboard.KeyDown(SDLK_a, KMOD_LALT).text, Ext(30));
+  EXPECT_TRUE(keyboard.TextInput("a").empty());
+  keyboard.OtherEvent();  // the keys go up
+  // Then "a" alone is "a".
+  EXPECT_EQ(keyboard.KeyDown(SDLK_a, KMOD_NONE).action, KeyAction::TextInput);
+  EXPECT_EQ(keyboard.TextInput("a"), std::vector<std::string>{"a"});
+  // Ctrl+= gives nothing at all, and Shift+= its "+".
+  EXPECT_EQ(keyboard.KeyDown(SDLK_EQUALS, KMOD_LCTRL).action, KeyAction::Ignore);
+  EXPECT_TRUE(keyboard.TextInput("=").empty());
+  EXPECT_EQ(keyboard.KeyDown(SDLK_EQUALS, KMOD_LSHIFT).action, KeyAction::TextInput);
+  EXPECT_EQ(keyboard.TextInput("+"), std::vector<std::string>{"+"});
+  // A key-down without text of its own (F1) does not take the next press's text away.
+  EXPECT_EQ(keyboard.KeyDown(SDLK_F1, KMOD_NONE).text, key::F1);
+  keyboard.OtherEvent();
+  EXPECT_EQ(keyboard.TextInput("x"), std::vector<std::string>{"x"});
+  // Text from an input method, with no key-down just before it, is kept.
+  EXPECT_EQ(keyboard.TextInput("yz"), (std::vector<std::string>{"y", "z"}));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "tests/e2e/outside_harmonics.h"
+
 namespace drels {
 namespace {
 
@@ -77,6 +79,18 @@ TEST(SquareWave, RestsAreSilentAndNotesStartOnTime) {
       ASSERT_EQ(samples[start], 0) << "note " << i << " starts faded";
       ASSERT_NE(samples[start + 1], 0) << "note " << i << " starts at its own sample";
     }
+  }
+}
+
+// A square wave made sample by sample folds its harmonics above 24 kHz back as tones of other
+// pitches: a fifth to a tenth of the energy of the high notes (-12 dB for the screams).
+TEST(SquareWave, HoldsNoToneBetweenTheNotesHarmonics) {
+  const double notes[] = {195.998, 1108.731, 3729.310, 4186.009, 7902.133};
+  for (double hz : notes) {
+    SCOPED_TRACE(hz);
+    const Tone tone{hz, 0.875, 1.0};
+    const std::vector<std::int16_t> samples = RenderSquareWaves({&tone, 1}, kSampleRate);
+    EXPECT_LT(OutsideHarmonicsDb(samples, 12000, hz, kSampleRate), -60);
   }
 }
 

@@ -1,4 +1,4 @@
-// Measures the one tone in a raw recording (signed 16-bit mono, little-endian, as SDL's disk
+// Measures the first tone in a raw recording (signed 16-bit mono, little-endian, as SDL's disk
 // audio driver writes it): prints "HZ SECONDS", the frequency from the sign changes of the
 // sounding stretch and the length of that stretch.
 // usage: tone_measure FILE SAMPLE_RATE
@@ -26,13 +26,16 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
   }
-  // The sounding stretch: from the first to the last sample clearly off zero.
+  // The sounding stretch: from the first sample clearly off zero to the last one before 20 ms
+  // of silence (a later tone of the recording is not measured).
   constexpr int kThreshold = 100;
+  const auto gap = static_cast<std::size_t>(0.02 * rate);
   std::size_t first = samples.size();
   std::size_t last = 0;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     if (std::abs(samples[i]) > kThreshold) {
       if (first == samples.size()) first = i;
+      if (first < i && i - last > gap) break;
       last = i;
     }
   }

@@ -16,34 +16,47 @@
 namespace {
 
 using drels::KeyAction;
-using drels::KeyDown;
+using drels::KeyMeaning;
 using drels::ReadKeyDown;
 using drels::ReadTextInput;
+using drels::SdlKeyboard;
 
 bool IsPrintable(unsigned char c) {
   return c >= 0x20 && c < 0x7f;
 }
 
 void CheckKeyDown(SDL_Keycode symbol, Uint16 modifiers) {
-  const KeyDown down = ReadKeyDown(symbol, modifiers);
-  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-  const bool alt = (modifiers & KMOD_ALT) != 0;
-  if (ctrl && (symbol == SDLK_c || symbol == SDLK_PAUSE)) {
-    FUZZ_CHECK(down.action == KeyAction::Interrupt);
+  const KeyMeaning meaning = ReadKeyDown(symbol, modifiers);
+  // AltGr types the layout's characters: it is neither Ctrl nor Alt.
+  const bool altGr = (modifiers & KMOD_MODE) != 0;
+  const bool ctrl = !altGr && (modifiers & KMOD_CTRL) != 0;
+  const bool alt = !altGr && (modifiers & KMOD_ALT) != 0;
+  if (ctrl && (symbol == SDLK_PAUSE || (symbol == SDLK_c && !alt))) {
+    FUZZ_CHECK(meaning.action == KeyAction::Interrupt);
   }
-  if (down.action == KeyAction::ToggleFullScreen) FUZZ_CHECK(alt);
-  if (down.action != KeyAction::Key) {
-    FUZZ_CHECK(down.keyText.empty());
+  if (meaning.action == KeyAction::Interrupt) FUZZ_CHECK(ctrl);
+  if (meaning.action == KeyAction::ToggleFullScreen) FUZZ_CHECK(alt);
+  // A character typed with Ctrl or Alt held is never taken as that character.
+  if (meaning.action == KeyAction::TextInput) FUZZ_CHECK(!ctrl && !alt);
+  if (meaning.action != KeyAction::Key) {
+    FUZZ_CHECK(meaning.text.empty());
     return;
   }
   // A key text is one character or NUL and a scan code.
-  FUZZ_CHECK(down.keyText.size() == 1 || down.keyText.size() == 2);
-  if (down.keyText.size() == 2) FUZZ_CHECK(down.keyText[0] == '\0' && down.keyText[1] != '\0');
+  FUZZ_CHECK(meaning.text.size() == 1 || meaning.text.size() == 2);
+  if (meaning.text.size() == 2) FUZZ_CHECK(meaning.text[0] == '\0' && meaning.text[1] != '\0');
   // Printable characters come as text input only, or a key would arrive twice.
-  if (down.keyText.size() == 1) {
-    FUZZ_CHECK(!IsPrintable(static_cast<unsigned char>(down.keyText[0])));
+  if (meaning.text.size() == 1) {
+    FUZZ_CHECK(!IsPrintable(static_cast<unsigned char>(meaning.text[0])));
   }
-  FUZZ_CHECK(symbol < 0x20 || symbol >= 0x7f);
+  // A printable key symbol (a letter or digit) gives a key text only with Ctrl or Alt held.
+  if (symbol >= 0x20 && symbol < 0x7f) FUZZ_CHECK(ctrl || alt);
+
+  // The text input of that same press is dropped; the text of the next press is not.
+  SdlKeyboard keyboard;
+  FUZZ_CHECK(keyboard.KeyDown(symbol, modifiers).text == meaning.text);
+  FUZZ_CHECK(keyboard.TextInput("a").empty());
+  FUZZ_CHECK(keyboard.TextInput("a").size() == 1);
 }
 
 void CheckTextInput(std::string_view utf8) {

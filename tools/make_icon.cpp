@@ -1,0 +1,176 @@
+// Build-time generator: draws the program's icon (packaging/drels.svg) as a small bitmap and
+// writes it as a C++ table, so the window carries its icon without reading a file at run time.
+//
+//   make_icon ICON.svg SIZE OUTPUT.cpp
+//
+// It reads only what that drawing uses: <rect> (x, y, width, height, rx) and <circle> (cx, cy,
+// r), filled or stroked in #RRGGBB colours, with fill, stroke and stroke-width set on the shape
+// or on the <g> around it. Each pixel is the mean of 8 x 8 samples, so edges are smooth.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Attributes = std::map<std::string, std::string>;
+
+struct Shape {
+  bool circle = false;
+  double x = 0, y = 0, width = 0, height = 0, rx = 0;  // a rect, or a circle's centre and r in rx
+  std::optional<std::uint32_t> fill, stroke;
+  double strokeWidth = 1;
+};
+
+Attributes ReadAttributes(const std::string& tag) {
+  Attributes attributes;
+  static const std::regex kAttribute(R"re(([a-zA-Z-]+)="([^"]*)")re");
+  for (auto it = std::sregex_iterator(tag.begin(), tag.end(), kAttribute);
+       it != std::sregex_iterator(); ++it) {
+    attributes[(*it)[1]] = (*it)[2];
+  }
+  return attributes;
+}
+
+std::optional<std::uint32_t> Colour(const std::string& text) {
+  if (text.size() != 7 || text[0] != '#') return std::nullopt;  // "none"
+  return static_cast<std::uint32_t>(std::stoul(text.substr(1), nullptr, 16));
+}
+
+double Number(const Attributes& a, const std::string& name) {
+  const auto it = a.find(name);
+  return it == a.end() ? 0 : std::stod(it->second);
+}
+
+// The shapes in drawing order; the attributes of enclosing groups apply where a shape has none.
+std::vector<Shape> ReadShapes(const std::string& svg, double& canvas) {
+  std::vector<Shape> shapes;
+  std::vector<Attributes> groups;
+  static const std::regex kTag(R"(<(/?)([a-z]+)([^>]*)>)");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), kTag); it != std::sregex_iterator();
+       ++it) {
+    const std::string name = (*it)[2];
+    const bool closing = (*it)[1] == "/";
+    const std::string body = (*it)[3];
+    Attributes a = ReadAttributes(body);
+    if (name == "svg" && !closing) canvas = Number(a, "width");
+    if (name == "g") {
+      if (closing) {
+        if (!groups.empty()) groups.pop_back();
+      } else {
+        Attributes inherited = groups.empty() ? Attributes{} : groups.back();
+        for (const auto& [key, value] : a) inherited[key] = value;
+        groups.push_back(inherited);
+      }
+      continue;
+    }
+    if (closing || (name != "rect" && name != "circle")) continue;
+    if (!groups.empty()) a.insert(groups.back().begin(), groups.back().end());
+    Shape s;
+    s.circle = name == "circle";
+    if (s.circle) {
+      s.x = Number(a, "cx");
+      s.y = Number(a, "cy");
+      s.rx = Number(a, "r");
+    } else {
+      s.x = Number(a, "x");
+      s.y = Number(a, "y");
+      s.width = Number(a, "width");
+      s.height = Number(a, "height");
+      s.rx = Number(a, "rx");
+    }
+    s.fill = a.count("fill") != 0 ? Colour(a["fill"]) : std::optional<std::uint32_t>(0);
+    if (a.count("stroke") != 0) s.stroke = Colour(a["stroke"]);
+    if (a.count("stroke-width") != 0) s.strokeWidth = Number(a, "stroke-width");
+    shapes.push_back(s);
+  }
+  return shapes;
+}
+
+// The distance from (px, py) into the shape's outline: negative inside.
+double Distance(const Shape& s, double px, double py) {
+  if (s.circle) return std::hypot(px - s.x, py - s.y) - s.rx;
+  // A rectangle with rounded corners of radius rx.
+  const double cx = s.x + s.width / 2, cy = s.y + s.height / 2;
+  const double qx = std::abs(px - cx) - (s.width / 2 - s.rx);
+  const double qy = std::abs(py - cy) - (s.height / 2 - s.rx);
+  return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - s.rx;
+}
+
+// The colour of the last shape that covers the point, if any.
+std::optional<std::uint32_t> ColourAt(const std::vector<Shape>& shapes, double px, double py) {
+  std::optional<std::uint32_t> colour;
+  for (const Shape& s : shapes) {
+    const double d = Distance(s, px, py);
+    if (s.fill && d <= 0) colour = s.fill;
+    if (s.stroke && std::abs(d) <= s.strokeWidth / 2) colour = s.stroke;
+  }
+  return colour;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: make_icon ICON.svg SIZE OUTPUT.cpp\n");
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  std::stringstream text;
+  text << in.rdbuf();
+  const int size = std::atoi(argv[2]);
+  double canvas = 0;
+  const std::vector<Shape> shapes = ReadShapes(text.str(), canvas);
+  if (!in || shapes.empty() || canvas <= 0 || size <= 0 || size > 256) {
+    std::fprintf(stderr, "make_icon: cannot read a drawing from %s\n", argv[1]);
+    return 1;
+  }
+  constexpr int kSamples = 8;
+  std::ostringstream out;
+  out << "// Generated by tools/make_icon from " << argv[1] << "; do not edit.\n"
+      << "#include \"console/sdl/window_icon.h\"\n\nnamespace drels {\n\n"
+      << "const int kIconSize = " << size << ";\n"
+      << "const std::uint32_t kIconPixels[] = {\n";
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      double r = 0, g = 0, b = 0, covered = 0;
+      for (int sy = 0; sy < kSamples; ++sy) {
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const double px = (x + (sx + 0.5) / kSamples) * canvas / size;
+          const double py = (y + (sy + 0.5) / kSamples) * canvas / size;
+          if (const auto c = ColourAt(shapes, px, py)) {
+            r += (*c >> 16) & 255;
+            g += (*c >> 8) & 255;
+            b += *c & 255;
+            covered += 1;
+          }
+        }
+      }
+      const auto channel = [&](double sum) {
+        return covered > 0 ? static_cast<std::uint32_t>(std::lround(sum / covered)) : 0u;
+      };
+      const auto alpha =
+          static_cast<std::uint32_t>(std::lround(255 * covered / (kSamples * kSamples)));
+      char pixel[16];
+      std::snprintf(pixel, sizeof pixel, "0x%08x,",
+                    alpha << 24 | channel(r) << 16 | channel(g) << 8 | channel(b));
+      out << pixel << ((x + 1) % 8 == 0 ? "\n" : " ");
+    }
+  }
+  out << "};\n\n}  // namespace drels\n";
+  std::ofstream file(argv[3]);
+  file << out.str();
+  if (!file.flush()) {
+    std::fprintf(stderr, "make_icon: cannot write %s\n", argv[3]);
+    return 1;
+  }
+  return 0;
+}
