@@ -11,7 +11,7 @@ struct CodeName {
   PcKey key;
 };
 
-constexpr std::array<CodeName, 40> kCodes = {{
+constexpr std::array<CodeName, 39> kCodes = {{
     {"F1", PcKey::F1},
     {"F2", PcKey::F2},
     {"F3", PcKey::F3},
@@ -40,7 +40,6 @@ constexpr std::array<CodeName, 40> kCodes = {{
     {"ArrowLeft", PcKey::Left},
     {"ArrowRight", PcKey::Right},
     {"Pause", PcKey::Break},
-    {"Cancel", PcKey::Break},  // Ctrl+Pause on some systems
     {"Numpad0", PcKey::Keypad0},
     {"Numpad1", PcKey::Keypad1},
     {"Numpad2", PcKey::Keypad2},
