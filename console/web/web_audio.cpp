@@ -22,14 +22,22 @@ EM_JS(void, drels_audio_resume, (const char* program), {
       return;
     }
   }
-  if (audio.context && audio.context.state === "suspended") audio.context.resume().catch(() => {});
+  if (audio.context && audio.context.state === "suspended" && !audio.idle) {
+    audio.context.resume().catch(() => {});
+  }
 });
 
-// Each tone is three doubles: frequency in Hz, sounding seconds, total seconds.
+// Each tone is three doubles: frequency in Hz, sounding seconds, total seconds. Between tunes
+// the context is suspended after a quarter of a second of silence, so that an idle page renders no audio;
+// once the page had its key, it may resume at any time.
 EM_JS(void, drels_audio_play, (const double* tones, int count, double level, double fade), {
   const audio = Module.drelsAudio;
-  if (!audio || !audio.context || audio.context.state !== "running") return;
+  if (!audio || !audio.context) return;
   const context = audio.context;
+  if (context.state === "suspended" && audio.idle) context.resume().catch(() => {});
+  else if (context.state !== "running") return;
+  audio.idle = false;
+  clearTimeout(audio.idleTimer);
   let start = Math.max(context.currentTime, audio.end);
   audio.voices = audio.voices.filter((voice) => voice.end > context.currentTime);
   let voices = 0;
@@ -56,6 +64,12 @@ EM_JS(void, drels_audio_play, (const double* tones, int count, double level, dou
     start += total;
   }
   audio.end = start;
+  const silentMs = (start - context.currentTime + 0.25) * 1000;
+  audio.idleTimer = setTimeout(() => {
+    audio.idle = true;
+    audio.end = 0;
+    context.suspend().catch(() => {});
+  }, silentMs);
   if (globalThis.drelsTrace) globalThis.drelsTrace("SOUND " + voices);
 });
 

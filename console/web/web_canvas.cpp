@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -10,7 +11,7 @@
 EM_JS(void, drels_canvas_open, (), {
   const canvas = document.getElementById("screen");
   const stage = document.getElementById("stage");
-  const context = canvas.getContext("2d", {alpha: false});
+  const context = canvas.getContext("2d", {alpha: false, desynchronized: true});
   canvas.width = 640;
   canvas.height = 480;
   context.fillStyle = "#000";
@@ -51,11 +52,20 @@ EM_JS(void, drels_canvas_open, (), {
   Module.drelsCanvas = {context: context, toggle: toggle, firstFrame: true};
 });
 
-EM_JS(void, drels_canvas_put_rows, (const void* rgba, int firstRow, int rows), {
+// Copies the rectangles (x, y, width, height each) of the RGBA picture to the canvas. The first
+// picture that is not all black is noted for the performance measurement, in milliseconds since
+// the navigation began.
+EM_JS(void, drels_canvas_put, (const void* rgba, const int* rects, int count, int ink), {
   const canvas = Module.drelsCanvas;
-  const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + firstRow * 640 * 4, rows * 640 * 4);
-  canvas.context.putImageData(new ImageData(bytes, 640, rows), 0, firstRow);
-  if (canvas.firstFrame) {
+  if (!canvas.image || canvas.image.data.buffer !== HEAPU8.buffer) {
+    canvas.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640);
+  }
+  for (let i = 0; i < count; ++i) {
+    const r = (rects >> 2) + 4 * i;
+    canvas.context.putImageData(canvas.image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2],
+                                HEAP32[r + 3]);
+  }
+  if (ink && canvas.firstFrame) {
     canvas.firstFrame = false;
     globalThis.drelsFirstFrameMs = performance.now();
   }
@@ -91,20 +101,54 @@ bool WebCanvas::Present(const Screen& screen) {
   if (screen.Generation() == shownGeneration_) return false;
   const bool first = shownGeneration_ == ~std::uint64_t{0};
   shownGeneration_ = screen.Generation();
-  int firstRow = kScreenHeight;
-  int lastRow = -1;
+  rects_.clear();
+  bool ink = false;
   for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* row = screen.Row(y);
     std::uint8_t* shown = &shown_[static_cast<std::size_t>(y) * kScreenWidth];
-    if (!first && std::memcmp(shown, screen.Row(y), kScreenWidth) == 0) continue;
-    std::memcpy(shown, screen.Row(y), kScreenWidth);
+    int left = 0;
+    int right = kScreenWidth - 1;
+    if (!first) {
+      if (std::memcmp(shown, row, kScreenWidth) == 0) continue;
+      while (shown[left] == row[left]) ++left;
+      while (shown[right] == row[right]) --right;
+    }
     std::uint32_t* out = &rgba_[static_cast<std::size_t>(y) * kScreenWidth];
-    for (int x = 0; x < kScreenWidth; ++x) out[x] = kRgba[shown[x] & 15];
-    if (firstRow > y) firstRow = y;
-    lastRow = y;
+    for (int x = left; x <= right; ++x) {
+      shown[x] = row[x];
+      out[x] = kRgba[row[x] & 15];
+      ink = ink || row[x] != 0;
+    }
+    AddChangedSpan(y, left, right);
   }
-  if (lastRow < firstRow) return false;
-  drels_canvas_put_rows(rgba_.data(), firstRow, lastRow - firstRow + 1);
+  if (rects_.empty()) return false;
+  if (rects_.size() > kMaxRects) {
+    // Many small changes: one rectangle around them all costs less than many calls.
+    Rect all = rects_[0];
+    for (const Rect& r : rects_) all = Union(all, r);
+    rects_.assign(1, all);
+  }
+  drels_canvas_put(rgba_.data(), &rects_[0].x, static_cast<int>(rects_.size()), ink ? 1 : 0);
   return true;
+}
+
+// The changed pixels of row y from `left` to `right` join the rectangle of the row above, when
+// that one changed too, or start one of their own.
+void WebCanvas::AddChangedSpan(int y, int left, int right) {
+  const Rect span{left, y, right - left + 1, 1};
+  if (!rects_.empty() && rects_.back().y + rects_.back().height == y) {
+    rects_.back() = Union(rects_.back(), span);
+  } else {
+    rects_.push_back(span);
+  }
+}
+
+WebCanvas::Rect WebCanvas::Union(const Rect& a, const Rect& b) {
+  const int left = std::min(a.x, b.x);
+  const int top = std::min(a.y, b.y);
+  const int right = std::max(a.x + a.width, b.x + b.width);
+  const int bottom = std::max(a.y + a.height, b.y + b.height);
+  return {left, top, right - left, bottom - top};
 }
 
 void WebCanvas::ToggleFullScreen() {

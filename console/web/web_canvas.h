@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,15 +18,25 @@ class WebCanvas {
   WebCanvas(const WebCanvas&) = delete;
   WebCanvas& operator=(const WebCanvas&) = delete;
 
-  // Draws the rows that changed since the last frame; nothing when the screen is unchanged.
-  // Returns whether it drew.
+  // Draws the rectangles that changed since the last frame; nothing when the screen is
+  // unchanged. Returns whether it drew.
   bool Present(const Screen& screen);
   void ToggleFullScreen();
 
  private:
+  // A rectangle of pixels, laid out as the page reads it: four ints.
+  struct Rect {
+    int x, y, width, height;
+  };
+  static constexpr std::size_t kMaxRects = 32;
+
+  void AddChangedSpan(int y, int left, int right);
+  static Rect Union(const Rect& a, const Rect& b);
+
   std::uint64_t shownGeneration_ = ~std::uint64_t{0};
-  std::vector<std::uint8_t> shown_;   // the colour indices on the canvas
-  std::vector<std::uint32_t> rgba_;   // the same as the canvas's RGBA bytes
+  std::vector<std::uint8_t> shown_;  // the colour indices on the canvas
+  std::vector<std::uint32_t> rgba_;  // the same as the canvas's RGBA bytes
+  std::vector<Rect> rects_;          // what changed in this frame
 };
 
 }  // namespace drels

@@ -84,8 +84,10 @@ step('keys end the countdowns and start a world with sound and panel', async () 
   await pressUntil('F1', 'the feed point signal', (l) => l === 'PLAY "l24o4a-"');
   await page.waitForLine('the signal through WebAudio', (l) => /^SOUND [1-9]/.test(l),
                          { seconds: 5 });
-  const state = await page.page.evaluate(() => Module.drelsAudio?.context?.state);
-  assert.equal(state, 'running');
+  // Running, or suspended by the page itself after a second of silence.
+  const state = await page.page.evaluate(
+    () => (Module.drelsAudio?.idle ? 'idle' : Module.drelsAudio?.context?.state));
+  assert.ok(state === 'running' || state === 'idle', `the audio is ${state}`);
   await pressUntil('F5', 'worm 1 selected', (l) => l.startsWith('PRINT 1 1 3 "DRELs 1'));
   await page.waitForLine('the panel', (l) => l.startsWith('PRINT 1 42 7 "Len Rad Spd:"'));
   await sleep(300);

@@ -64,6 +64,16 @@ export async function launchBrowser(options = {}) {
   return chromium.launch({ executablePath, headless: true, args: chromiumArgs, ...options });
 }
 
+// The same browser as a server of its own, so that its processes can be found (for the
+// performance measurement): resolves to { browser, pid, close }.
+export async function launchBrowserServer() {
+  const executablePath = chromiumPath();
+  const server = await chromium.launchServer({ executablePath, headless: true,
+                                               args: chromiumArgs });
+  const browser = await chromium.connect(server.wsEndpoint());
+  return { browser, pid: server.process().pid, close: () => server.close() };
+}
+
 // A page of the site with everything it says kept: `console` (the page's console output),
 // `trace` (the program's trace lines: WORLD n, PLAY "...", PRINT row column colour "...",
 // APPEND "...", END, RUN "...", SOUND n, POLL), and `describe()` for a failure message.
