@@ -50,7 +50,7 @@ async function cpuShare(pid, seconds) {
   return used / ((performance.now() - start) / 1000);
 }
 
-const median = (values) => values.toSorted((a, b) => a - b)[Math.floor(values.length / 2)];
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const row = (figure, measured, goal) => console.log(`| ${figure} | ${measured} | ${goal} |`);
 
 const site = await serveSite();

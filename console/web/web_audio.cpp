@@ -16,7 +16,8 @@ EM_JS(void, drels_audio_resume, (const char* program), {
     audio = Module.drelsAudio = {context: null, end: 0, voices: []};
     try {
       if (!Context) throw new Error("this browser has no WebAudio");
-      audio.context = new Context();
+      // Larger buffers: fewer wake-ups of the audio thread, for tunes that need no low latency.
+      audio.context = new Context({latencyHint: "playback"});
     } catch (e) {
       err(UTF8ToString(program) + ": no sound (" + e.message + "); running silent");
       return;
@@ -91,7 +92,6 @@ namespace {
 // click.
 constexpr double kLevel = 0.18;
 constexpr double kFadeSeconds = 0.002;
-
 
 // A length or frequency the music could not have meant (negative, not a number) counts as 0.
 double Sane(double value) {

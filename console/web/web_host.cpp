@@ -62,7 +62,6 @@ constexpr int kInterruptedStatus = 130;
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kYieldMs = 1000.0 / 30.0;
 
-
 // A duration in milliseconds, held to [0, one day].
 double Milliseconds(double seconds) {
   return std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, 86400.0) * 1000.0;
@@ -157,9 +156,9 @@ class BrowserPage final : public WebHost {
 
   bool HandleKeyDown(const EmscriptenKeyboardEvent& event) {
     audio_.Resume();  // a key is the gesture after which the browser lets a page sound
-    const WebKeyMeaning meaning = ReadBrowserKey(
-        {event.code, event.key, event.shiftKey != 0, event.ctrlKey != 0, event.altKey != 0,
-         event.metaKey != 0});
+    const WebKeyMeaning meaning =
+        ReadBrowserKey({event.code, event.key, event.shiftKey != 0, event.ctrlKey != 0,
+                        event.altKey != 0, event.metaKey != 0});
     switch (meaning.action) {
       case KeyAction::Key:
         // A full buffer drops the key, as on a PC.

@@ -17,8 +17,7 @@ class WebHost : public Host {
  public:
   // `programName` keeps this program's file apart from the other builds' in the browser's
   // storage; `fileName` is the file the program appends its lines to.
-  static std::unique_ptr<WebHost> Open(const std::string& programName,
-                                       const std::string& fileName);
+  static std::unique_ptr<WebHost> Open(const std::string& programName, const std::string& fileName);
 
   // Tells the page that the program has ended with `status`: it says so beside the picture.
   virtual void ProgramEnded(int status) = 0;

@@ -95,7 +95,8 @@ PcKeyPress PressOf(const BrowserKeyDown& down) {
   if (IsLetter(typed)) {
     press.key = PcKey::Letter;
     press.character = typed;
-  } else if (down.code.size() == 4 && down.code.starts_with("Key") && IsLetter(Lower(down.code[3]))) {
+  } else if (down.code.size() == 4 && down.code.starts_with("Key") &&
+             IsLetter(Lower(down.code[3]))) {
     press.key = PcKey::Letter;
     press.character = Lower(down.code[3]);
   } else if (down.code.size() == 6 && down.code.starts_with("Digit")) {

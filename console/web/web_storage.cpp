@@ -58,8 +58,7 @@ WebStorageFile::WebStorageFile(std::string storageName, std::string fileName)
     : key_(std::move(storageName) + "/" + fileName), fileName_(std::move(fileName)) {}
 
 bool WebStorageFile::Append(std::string_view bytes, std::string& error) {
-  char* failure =
-      drels_storage_append(key_.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+  char* failure = drels_storage_append(key_.c_str(), bytes.data(), static_cast<int>(bytes.size()));
   if (failure == nullptr) return true;
   error = failure;
   std::free(failure);

@@ -47,12 +47,14 @@ TEST(WebKeys, KeydownEventsGiveThePcsKeyTexts) {
       // The keypad by Num Lock, which the browser has applied to the event's key.
       {"keypad 8, Num Lock on", {"Numpad8", "8"}, KeyAction::Key, "8", true},
       {"keypad 8, Num Lock off", {"Numpad8", "ArrowUp"}, KeyAction::Key, key::Up, true},
-      {"Shift+keypad 8, Num Lock on", {"Numpad8", "ArrowUp", true}, KeyAction::Key, key::Up,
-       true},
+      {"Shift+keypad 8, Num Lock on", {"Numpad8", "ArrowUp", true}, KeyAction::Key, key::Up, true},
       // Control characters and Alt forms reach the program, and the browser keeps its
       // shortcuts (reload, new tab, address bar).
       {"Ctrl+R", {"KeyR", "r", false, true}, KeyAction::Key, std::string_view("\x12", 1), false},
-      {"Alt+D", {"KeyD", "d", false, false, true}, KeyAction::Key, std::string_view("\0 ", 2),
+      {"Alt+D",
+       {"KeyD", "d", false, false, true},
+       KeyAction::Key,
+       std::string_view("\0 ", 2),
        false},
       {"Ctrl+F5", {"F5", "F5", false, true}, KeyAction::Key, std::string_view("\0b", 2), true},
       // Not for the program.
