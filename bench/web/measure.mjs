@@ -4,14 +4,13 @@
 //   node bench/web/measure.mjs [--short]
 import { readFileSync, readdirSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
-import { serveSite, launchBrowserServer, openPage } from '../../tests/web/support.mjs';
+import { serveSite, launchBrowserServer, sleep } from '../../tests/web/support.mjs';
 
 const short = process.argv.includes('--short');
 const loads = short ? 3 : 10;
 const aboutSeconds = short ? 3 : 15;
 const worldSeconds = short ? 4 : 60;
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 // User and system time, in clock ticks, of `root` and every process below it.
 function treeTicks(root) {

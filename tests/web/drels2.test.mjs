@@ -2,7 +2,8 @@
 // next world starts in the same page, with the key that was waiting still in the buffer.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchBrowser, openPage, withDiagnosis } from './support.mjs';
+import { serveSite, launchBrowser, openPage, withDiagnosis, sleep, countdown,
+         secondPage } from './support.mjs';
 
 let site;
 let browser;
@@ -20,8 +21,6 @@ after(async () => {
   await site?.close();
 });
 
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
-const countdown = (line) => /^PRINT 28 5 \d+ "-> .*\.\.\. ?(\d+) s"$/.exec(line);
 const has = (from, test) => page.lines().slice(from).some(test);
 
 async function press(key, times, gapMs) {
@@ -36,7 +35,7 @@ test('the Dutch page starts its next world in the page, keeping the waiting key'
     await page.navigate('drels2.html');
     await page.waitForLine('the first countdown', (l) => countdown(l) !== null);
     await page.page.keyboard.press('Space');
-    await page.waitForLine('the second page', (l) => l.startsWith('PRINT 21 1 7 '));
+    await page.waitForLine('the second page', secondPage);
     const world = page.lines().length;
     await page.page.keyboard.press('Space');
     await page.waitForLine('the world', (l) => l.startsWith('PRINT 1 1 7 "DRELs '),
@@ -68,7 +67,7 @@ test('the Dutch page starts its next world in the page, keeping the waiting key'
                                         { from: appended.index, seconds: 5 });
     const started = Date.now();
     // The waiting key ends the first countdown at once: its second page follows.
-    await page.waitForLine('the about screen\'s second page', (l) => l.startsWith('PRINT 21 1 7 '),
+    await page.waitForLine('the about screen\'s second page', secondPage,
                            { from: next.index, seconds: 8 });
     assert.ok(Date.now() - started < 8000);
     assert.ok(!has(next.index, (l) => countdown(l)?.[1] === '15'),

@@ -4,7 +4,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { serveSite, launchBrowser, openPage, withDiagnosis } from './support.mjs';
+import { serveSite, launchBrowser, openPage, withDiagnosis, sleep, countdown,
+         secondPage } from './support.mjs';
 
 let site;
 let browser;
@@ -24,8 +25,6 @@ after(async () => {
 });
 
 const step = (name, body) => test(name, () => withDiagnosis(`drels_e ${name}`, page, body));
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
-const countdown = (line) => /^PRINT 28 5 \d+ "-> .*\.\.\. ?(\d+) s"$/.exec(line);
 
 // Presses `key` until the program shows it acted (a worm eating ignores keys), and returns the
 // trace line that showed it.
@@ -75,7 +74,7 @@ step('the about screen appears and its countdowns run on the clock', async () =>
 
 step('keys end the countdowns and start a world with sound and panel', async () => {
   await pressUntil('Space', 'the second page of the about screen',
-                   (l) => l.startsWith('PRINT 21 1 7 ') && l.includes('ENTER'));
+                   secondPage);
   const from = page.lines().length;
   await page.page.keyboard.press('Space');
   await page.waitForLine('the world to start', (l) => l === 'PRINT 1 1 7 "DRELs               "',
@@ -88,7 +87,7 @@ step('keys end the countdowns and start a world with sound and panel', async () 
   const state = await page.page.evaluate(
     () => (Module.drelsAudio?.idle ? 'idle' : Module.drelsAudio?.context?.state));
   assert.ok(state === 'running' || state === 'idle', `the audio is ${state}`);
-  await pressUntil('F5', 'worm 1 selected', (l) => l.startsWith('PRINT 1 1 3 "DRELs 1'));
+  await pressUntil('F5', 'worm 1 selected', (l) => /^PRINT 1 1 \d+ "DRELs 1\./.test(l));
   await page.waitForLine('the panel', (l) => l.startsWith('PRINT 1 42 7 "Len Rad Spd:"'));
   await sleep(300);
   assert.ok(await inkIn([1, 1], [30, 80]) > 100, 'the panel is not on the canvas');
@@ -97,7 +96,7 @@ step('keys end the countdowns and start a world with sound and panel', async () 
 step('F5 then F1 makes worm 1 longer on the panel, and the page stays', async () => {
   await page.page.evaluate(() => { globalThis.drelsStillHere = true; });
   const from = page.lines().length;
-  await pressUntil('F5', 'worm 1 selected', (l) => l.startsWith('PRINT 1 1 3 "DRELs 1'));
+  await pressUntil('F5', 'worm 1 selected', (l) => /^PRINT 1 1 \d+ "DRELs 1\./.test(l));
   const longer = await pressUntil('F1', 'worm 1 longer',
                                   (l) => l.startsWith('PRINT 1 1 3 "DRELs longer'));
   const lines = page.lines();
@@ -128,7 +127,7 @@ step('F3, Escape, the arrows and Space reach the program, not the browser', asyn
     assert.ok(seen.includes(`KEY ${code} kept`), `${code} reached the browser: ${seen}`);
   }
   assert.equal(await page.page.evaluate(() => window.scrollY), 0, 'the page scrolled');
-  await pressUntil('Space', 'the second page', (l) => l.startsWith('PRINT 21 1 7 '));
+  await pressUntil('Space', 'the second page', secondPage);
   const world = page.lines().length;
   await page.page.keyboard.press('Space');
   await page.waitForLine('the world again', (l) => l === 'PRINT 1 1 7 "DRELs               "',
@@ -173,11 +172,11 @@ step('Enter writes the line, and the link downloads exactly the lines written', 
 });
 
 step('a reload keeps DRELS.txt, and the next line is added after it', async () => {
-  await page.page.reload();
   page.log.trace.length = 0;
+  await page.page.reload();
   assert.equal(await downloadStatistics(), written);
   await page.waitForLine('the about screen', (l) => countdown(l) !== null);
-  await pressUntil('Space', 'the second page', (l) => l.startsWith('PRINT 21 1 7 '));
+  await pressUntil('Space', 'the second page', secondPage);
   const world = page.lines().length;
   await page.page.keyboard.press('Space');
   await page.waitForLine('the world', (l) => l === 'PRINT 1 1 7 "DRELs               "',

@@ -146,12 +146,20 @@ export async function openPage(context, url) {
   return helpers;
 }
 
+export const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+// The about screen's countdown line ("-> Press a key......... 20 s" and the like): the seconds
+// left in [1], or null.
+export const countdown = (line) => /^PRINT 28 5 \d+ "-> .*\.\.\. ?(\d+) s"$/.exec(line);
+
+// The second page of the about screen (its command list ends with ENTER in row 21).
+export const secondPage = (line) => line.startsWith('PRINT 21 1 7 ') && line.includes('ENTER');
+
 // Runs `body` and, when it fails, adds what the page said and showed to the error.
 export async function withDiagnosis(name, helpers, body) {
   try {
     await body();
   } catch (error) {
-    error.message += `\n${await helpers.describe(name)}`;
-    throw error;
+    throw new Error(`${error.message}\n${await helpers.describe(name)}`, { cause: error });
   }
 }
