@@ -14,7 +14,9 @@ let page;  // the helpers of openPage, shared by the steps below, which run in o
 before(async () => {
   site = await serveSite();
   browser = await launchBrowser();
+  // A time zone far from the machine's, so that the record shows the browser's local time.
   const context = await browser.newContext({ viewport: { width: 1400, height: 1100 },
+                                             timezoneId: 'Pacific/Kiritimati',
                                              acceptDownloads: true });
   page = await openPage(context, site.url);
 });
@@ -70,6 +72,25 @@ step('the about screen appears and its countdowns run on the clock', async () =>
   const frame = await page.page.evaluate(() => globalThis.drelsFirstFrameMs);
   assert.ok(frame > 0, 'the page noted no first frame');
   assert.ok(await inkIn([9, 25], [1, 80]) > 1000, 'the about text is not on the canvas');
+  // 1400 x 1060 for the stage below the 40-pixel header: scaled by 2, centred.
+  const box = await page.page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height];
+  });
+  assert.deepEqual(box, [60, 40 + 50, 1280, 960]);
+});
+
+step('Alt+Enter puts the picture in full screen and back, and is no key', async () => {
+  const from = page.lines().length;
+  const fullScreen = () => page.page.evaluate(() => document.fullscreenElement?.id ?? null);
+  await page.page.keyboard.press('Alt+Enter');
+  await page.page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+  await page.page.keyboard.press('Alt+Enter');
+  await page.page.waitForFunction(() => document.fullscreenElement === null);
+  assert.equal(await fullScreen(), null);
+  // Still the first countdown: Alt+Enter did not reach the program as a key.
+  await page.waitForLine('the countdown going on', (l) => countdown(l) !== null, { from });
+  assert.ok(!page.lines().slice(from).some(secondPage), 'Alt+Enter ended the countdown');
 });
 
 step('keys end the countdowns and start a world with sound and panel', async () => {
@@ -163,7 +184,18 @@ step('Enter writes the line, and the link downloads exactly the lines written', 
   const { line } = await pressUntilAppended(from);
   const record = /^APPEND "(.*)"$/.exec(line)[1];
   assert.equal(record.length, 55, `record "${record}"`);
-  assert.match(record, /^\d\d-\d\d-\d{4},\d\d:\d\d:\d\d,/);
+  // The date and time of the browser's time zone, read when the line was written.
+  const now = await page.page.evaluate(() => {
+    const d = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    return [`${two(d.getMonth() + 1)}-${two(d.getDate())}-${d.getFullYear()}`,
+            d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds()];
+  });
+  const [date, time] = record.split(',');
+  const [h, m, sec] = time.split(':').map(Number);
+  if (now[1] >= 10) assert.equal(date, now[0]);  // (the day may have just begun)
+  const behind = (now[1] - (h * 3600 + m * 60 + sec) + 86400) % 86400;
+  assert.ok(behind <= 10, `the record's time ${time} is ${behind} s behind the browser's`);
   written = `${record}\r\n`;
   assert.equal(await downloadStatistics(), written);
   await page.waitForLine('the end of the program', (l) => l === 'END', { from, seconds: 15 });
