@@ -33,13 +33,7 @@ async function press(key, times, gapMs) {
 test('the Dutch page starts its next world in the page, keeping the waiting key', () =>
   withDiagnosis('drels2 next world', page, async () => {
     await page.navigate('drels2.html');
-    await page.waitForLine('the first countdown', (l) => countdown(l) !== null);
-    await page.page.keyboard.press('Space');
-    await page.waitForLine('the second page', secondPage);
-    const world = page.lines().length;
-    await page.page.keyboard.press('Space');
-    await page.waitForLine('the world', (l) => l.startsWith('PRINT 1 1 7 "DRELs '),
-                           { from: world });
+    const world = await page.startWorld();
 
     // A fast world with short meals, both worms as short as keys make them, and "shorter" feed
     // points until one of them eats itself to length 0.

@@ -207,12 +207,7 @@ step('a reload keeps DRELS.txt, and the next line is added after it', async () =
   page.log.trace.length = 0;
   await page.page.reload();
   assert.equal(await downloadStatistics(), written);
-  await page.waitForLine('the about screen', (l) => countdown(l) !== null);
-  await pressUntil('Space', 'the second page', secondPage);
-  const world = page.lines().length;
-  await page.page.keyboard.press('Space');
-  await page.waitForLine('the world', (l) => l === 'PRINT 1 1 7 "DRELs               "',
-                         { from: world });
+  await page.startWorld();
   const { line } = await pressUntilAppended(page.lines().length);
   const text = await downloadStatistics();
   assert.equal(text, `${written}${/^APPEND "(.*)"$/.exec(line)[1]}\r\n`);

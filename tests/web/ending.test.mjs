@@ -2,8 +2,7 @@
 // storage refuses with the message a file that cannot be written gives, the line not kept.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchBrowser, openPage, withDiagnosis, countdown,
-         secondPage } from './support.mjs';
+import { serveSite, launchBrowser, openPage, withDiagnosis, countdown } from './support.mjs';
 
 let site;
 let browser;
@@ -48,13 +47,7 @@ test('a line the browser\'s storage refuses ends the program with a message', as
   const page = await openPage(context, site.url);
   await withDiagnosis('ending storage refused', page, async () => {
     await page.navigate('index.html');
-    await page.waitForLine('the first countdown', (l) => countdown(l) !== null);
-    await page.page.keyboard.press('Space');
-    await page.waitForLine('the second page', secondPage);
-    const world = page.lines().length;
-    await page.page.keyboard.press('Space');
-    await page.waitForLine('the world', (l) => l === 'PRINT 1 1 7 "DRELs               "',
-                           { from: world });
+    await page.startWorld();
     // Enter is ignored while a worm eats: press it until the program ends.
     for (let i = 0; i < 30 && !(await status(page)).includes('has ended'); ++i) {
       await page.page.keyboard.press('Enter');

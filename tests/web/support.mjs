@@ -123,6 +123,18 @@ export async function openPage(context, url) {
         await new Promise((ok) => setTimeout(ok, 50));
       }
     },
+    // From the about screen into a world with sound and panel: a key at each countdown.
+    async startWorld() {
+      await helpers.waitForLine('the first countdown', (l) => countdown(l) !== null);
+      const first = lines().length;
+      await page.keyboard.press('Space');
+      await helpers.waitForLine('the second page', secondPage, { from: first });
+      const second = lines().length;
+      await page.keyboard.press('Space');
+      await helpers.waitForLine('the world', (l) => l === 'PRINT 1 1 7 "DRELs               "',
+                                { from: second });
+      return second;
+    },
     async navigate(path) {
       log.trace.length = 0;
       await page.goto(url + path);
