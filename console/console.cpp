@@ -1,8 +1,8 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <utility>
 
@@ -184,7 +184,11 @@ float Console::ClockSeconds() {
 }
 
 void Console::SeedRandom(float seed) {
-  random_.seed(std::bit_cast<std::uint32_t>(seed));
+  // The seed's bits as they are (std::bit_cast, which the web's library lacks).
+  std::uint32_t bits = 0;
+  static_assert(sizeof bits == sizeof seed);
+  std::memcpy(&bits, &seed, sizeof bits);
+  random_.seed(bits);
 }
 
 float Console::RandomFraction() {

@@ -16,8 +16,8 @@ struct CalendarDate {
   int year = 2000;
 };
 
-// What the console needs from the machine it runs on. Two hosts implement it: the SDL desktop
-// and the headless test host with its virtual clock.
+// What the console needs from the machine it runs on. Three hosts implement it: the SDL desktop,
+// the headless test host with its virtual clock, and the browser page.
 class Host {
  public:
   virtual ~Host() = default;
@@ -49,7 +49,9 @@ class Host {
   // with the reason in `error` when that program file cannot be started.
   virtual bool StartProgramFile(std::string_view name, std::string& error) = 0;
 
-  // Observation points, for the headless host's trace. The desktop ignores them.
+  // Observation points, for the headless host's trace. The desktop ignores them; the browser
+  // page keeps each appended line in the browser's storage (and may end the program when that
+  // refuses it, by throwing Stop as a failing write does).
   virtual void OnWorld(int /*number*/) {}
   virtual void OnPlay(std::string_view /*music*/) {}
   virtual void OnPrint(int /*row*/, int /*column*/, int /*colour*/, std::string_view /*cp437*/) {}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file includes a folder of the tree that is not below its own layer. From the
-# bottom: console/ (its hosts console/sdl/ and console/headless/ use console/ and nothing else
-# of the tree), builds/ (data, uses nothing of the tree), program/ (console/ without its hosts,
+# bottom: console/ (its hosts console/sdl/, console/headless/ and console/web/ use console/ and
+# nothing else of the tree), builds/ (data, uses nothing of the tree), program/ (console/ without its hosts,
 # and builds/), then app/, bench/ and tests/, which may use them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +11,7 @@ declare -A allowed=(
   [console]='^console/[^/]+$'
   [console/sdl]='^console/([^/]+|sdl/[^/]+)$'
   [console/headless]='^console/([^/]+|headless/[^/]+)$'
+  [console/web]='^console/([^/]+|web/[^/]+)$'
   [builds]='^builds/'
   [program]='^(console/[^/]+|builds/[^/]+|program/[^/]+)$'
 )

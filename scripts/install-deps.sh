@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (and, with "test", testing) needs, when missing.
+# Installs the Debian packages that building (with "test": and testing; with "web": the web pages)
+# needs, when missing.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev unifont)
@@ -7,6 +8,14 @@ if [[ "${1:-}" == "test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format
              xvfb xauth openbox xdotool imagemagick sox x11-utils bc faketime
              dpkg-dev desktop-file-utils lintian clang libclang-rt-14-dev)
+fi
+
+# The web pages: emscripten builds them; the tests drive Debian's Chromium from node.
+web_packages=(emscripten chromium nodejs)
+if [[ "${1:-}" == "web" || "${1:-}" == "test" ]]; then
+  packages+=("${web_packages[@]}")
+  # npm comes with Debian's nodejs as a package of its own; a node from elsewhere brings its own.
+  command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()

@@ -159,3 +159,4 @@ echo
 echo "| figure | measured | goal |"
 echo "| --- | --- | --- |"
 printf '%s\n' "${rows[@]}"
+scripts/measure-web.sh "$@"

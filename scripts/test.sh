@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the plain build, then the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then the format check, a
-# short run of the fuzz targets and a short run of the performance measurement.
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then the format check, the
+# web pages in a browser, a short run of the fuzz targets and a short run of the performance
+# measurement.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -20,6 +21,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 scripts/check-format.sh
 scripts/check-layers.sh
 scripts/check-builds.sh
+
+# The web pages, built with emscripten and tested in Debian's headless Chromium.
+scripts/test-web.sh
 
 # The fuzz targets, about 10 s each: a crash, a broken property, a hang or a leak fails the run.
 scripts/fuzz.sh --short

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the web pages into build-web/site/: index.html (drels_e), drels2.html (drels2) and their
+# .js and .wasm, a folder any static web server can serve, for example
+#   python3 -m http.server -d build-web/site
+# Installs what is missing (emscripten among it) with apt-get.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh web
+jobs=$(nproc)
+((jobs > 6)) && jobs=6
+
+# emscripten's optimising steps run under node and need Debian's JavaScript modules, also when
+# another node comes first on the PATH.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# The glyph table is generated at build time by a program of the tree that runs here, so it is
+# built natively first.
+cmake -S . -B build-web/native -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRELS_TESTS=OFF \
+      -DDRELS_BENCHMARKS=OFF >/dev/null
+cmake --build build-web/native --target make_glyph_table -j "$jobs"
+
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DDRELS_TESTS=OFF \
+        -DDRELS_BENCHMARKS=OFF -DDRELS_GLYPH_TOOL="$PWD/build-web/native/tools/make_glyph_table" \
+        >/dev/null
+cmake --build build-web -j "$jobs"
+
+for f in index.html drels2.html drels_e.js drels_e.wasm drels2.js drels2.wasm; do
+  [[ -s build-web/site/$f ]] || { echo "build-web.sh: build-web/site/$f is missing" >&2; exit 1; }
+done
+echo "The pages are in build-web/site/ (serve them with: python3 -m http.server -d build-web/site)"

@@ -1,0 +1,69 @@
+// The Dutch page in Debian's Chromium: a world that ends by a verdict writes its line and the
+// next world starts in the same page, with the key that was waiting still in the buffer.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { serveSite, launchBrowser, openPage, withDiagnosis, sleep, countdown,
+         secondPage } from './support.mjs';
+
+let site;
+let browser;
+let page;
+
+before(async () => {
+  site = await serveSite();
+  browser = await launchBrowser();
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
+  page = await openPage(context, site.url);
+});
+
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+const has = (from, test) => page.lines().slice(from).some(test);
+
+async function press(key, times, gapMs) {
+  for (let i = 0; i < times; ++i) {
+    await page.page.keyboard.press(key);
+    await sleep(gapMs);
+  }
+}
+
+test('the Dutch page starts its next world in the page, keeping the waiting key', () =>
+  withDiagnosis('drels2 next world', page, async () => {
+    await page.navigate('drels2.html');
+    const world = await page.startWorld();
+
+    // A fast world with short meals, both worms as short as keys make them, and "shorter" feed
+    // points until one of them eats itself to length 0.
+    await press('Minus', 6, 150);
+    await press('ArrowDown', 10, 30);
+    const verdict = (l) => /^PRINT 1 1 \d+ "worm [12] (uitgeput|verzadigd)/.test(l);
+    for (let round = 0; round < 20 && !has(world, verdict); ++round) {
+      for (const worm of ['F5', 'F6']) {
+        await press(worm, 1, 30);
+        await press('F9', 26, 30);
+      }
+      await press('F7', 1, 30);
+      await press('F9', 1, 30);
+      for (let wait = 0; wait < 30 && !has(world, verdict); ++wait) await sleep(100);
+    }
+    await page.waitForLine('a verdict', verdict, { from: world, seconds: 1 });
+    const appended = await page.waitForLine('the line', (l) => l.startsWith('APPEND '),
+                                            { from: world, seconds: 15 });
+    assert.equal(/^APPEND "(.*)"$/.exec(appended.line)[1].length, 55);
+    // This key cuts the last pause short and stays in the buffer for the next world.
+    await page.page.keyboard.press('Space');
+    await page.waitForLine('the restart', (l) => l === 'RUN "drels2.exe"',
+                           { from: appended.index, seconds: 10 });
+    const next = await page.waitForLine('world 2', (l) => l === 'WORLD 2',
+                                        { from: appended.index, seconds: 5 });
+    const started = Date.now();
+    // The waiting key ends the first countdown at once: its second page follows.
+    await page.waitForLine('the about screen\'s second page', secondPage,
+                           { from: next.index, seconds: 8 });
+    assert.ok(Date.now() - started < 8000);
+    assert.ok(!has(next.index, (l) => countdown(l)?.[1] === '15'),
+              'the first countdown ran on: the waiting key was lost');
+  }));
