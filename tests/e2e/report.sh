@@ -1,7 +1,8 @@
 # Sourced by the desktop end-to-end scripts: how a failure is reported.
 # fail_with FILES... -- MESSAGE: prints MESSAGE (the step that failed), then every named file
 # that is not empty (the program's stderr and output), then a screenshot of the whole display,
-# kept under ${TMPDIR:-/tmp}/drels-e2e-failures so it outlives the test's scratch directory.
+# kept in $DRELS_E2E_FAILURES (the build tree's, under CTest) or ${TMPDIR:-/tmp}/drels-e2e-failures,
+# so it outlives the test's scratch directory.
 # The X server's and the window manager's logs are printed by scripts/with-display.sh.
 fail_with() {
   local files=()
@@ -16,7 +17,7 @@ fail_with() {
     [[ -s "$f" ]] && sed "s|^|  $(basename "$f"): |" "$f" >&2
   done
   if [[ -n "${DISPLAY:-}" ]] && command -v import >/dev/null; then
-    local dir="${TMPDIR:-/tmp}/drels-e2e-failures"
+    local dir="${DRELS_E2E_FAILURES:-${TMPDIR:-/tmp}/drels-e2e-failures}"
     mkdir -p "$dir"
     local shot
     shot=$(mktemp "$dir/$(basename "$0" .sh)-XXXXXX.png")
