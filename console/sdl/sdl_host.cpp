@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <thread>
 
 #include "console/sdl/local_clock.h"
@@ -72,7 +73,7 @@ class SdlDesktop final : public SdlHost {
     if (sounding) {
       WaitUntil(
           end + kAudioGrace, [this] { return audio_->Drained(); }, kDrainPoll);
-      audio_->Clear();
+      audio_->Finish(Clock::now());
     }
   }
 
@@ -157,20 +158,28 @@ class SdlDesktop final : public SdlHost {
       if (now >= end) return;
       Clock::time_point wake = std::min(end, now + std::min(poll, end - now));
       if (video_ && screen_ != nullptr) wake = std::min(wake, video_->NextFrameDue(*screen_));
+      if (audio_) {
+        audio_->CloseIfDue(now);
+        wake = std::min(wake, audio_->CloseDue());
+      }
       SleepFor(wake - now);
     }
   }
 
+  // One sleep for the whole span, rounded up to SDL's whole milliseconds: a wait that ended
+  // short of its end would sleep a second time for the rest, and every sleep is a wake-up.
   void SleepFor(Clock::duration span) {
     using std::chrono::milliseconds;
-    const auto whole = std::chrono::duration_cast<milliseconds>(span);
-    if (video_ && whole.count() >= 1) {
-      // Returns early when an event arrives; the rest of a millisecond is slept below.
-      SDL_WaitEventTimeout(nullptr,
-                           static_cast<int>(std::min<milliseconds::rep>(whole.count(), 100)));
-    } else if (span > Clock::duration::zero()) {
+    if (span <= Clock::duration::zero()) return;
+    if (!video_) {
       std::this_thread::sleep_for(span);
+      return;
     }
+    const auto ms = std::chrono::ceil<milliseconds>(span).count();
+    // Returns early when an event arrives; a signal interrupts it too (SDL then has its quit
+    // event ready).
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<milliseconds::rep>(
+                                      ms, std::numeric_limits<int>::max())));
   }
 
   SdlLibrary library_;  // first made, last gone
