@@ -2,11 +2,11 @@
 # Installs the Debian packages that building (and, with "test", testing) needs, when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev unifont)
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev unifont)
 if [[ "${1:-}" == "test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format
              xvfb xauth openbox xdotool imagemagick sox x11-utils bc
-             dpkg-dev desktop-file-utils clang libclang-rt-14-dev)
+             dpkg-dev desktop-file-utils clang libclang-rt-14-dev xscreensaver)
 fi
 
 missing=()
