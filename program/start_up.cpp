@@ -76,7 +76,11 @@ void StartUp(Stage& s) {
   s.console.SeedRandom(s.console.ClockSeconds());
   world.worldStart = s.console.ClockSeconds();
   s.console.OpenGraphicsScreen();
-  ShowAboutScreen(s);
+  if (s.build.unattended) {
+    SkipAboutScreen(s);
+  } else {
+    ShowAboutScreen(s);
+  }
   InitWorldValues(s);
   CalibrateDelay(s);
   LayOutBody(s, WormId::One);
