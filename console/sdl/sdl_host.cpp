@@ -48,8 +48,8 @@ struct SdlLibrary {
 
 class SdlDesktop final : public SdlHost {
  public:
-  SdlDesktop(std::unique_ptr<SdlVideo> video, std::unique_ptr<SdlAudio> audio)
-      : video_(std::move(video)), audio_(std::move(audio)) {}
+  SdlDesktop(std::unique_ptr<SdlVideo> video, std::unique_ptr<SdlAudio> audio, bool readsKeys)
+      : video_(std::move(video)), audio_(std::move(audio)), readsKeys_(readsKeys) {}
 
   void Attach(const Screen& screen, KeyQueue& keys) override {
     screen_ = &screen;
@@ -116,9 +116,10 @@ class SdlDesktop final : public SdlHost {
         video_->Redraw();  // exposed, resized, restored: draw it again
         break;
       case SDL_KEYDOWN:
-        HandleKeyDown(event.key);
+        if (readsKeys_) HandleKeyDown(event.key);
         break;
       case SDL_TEXTINPUT:
+        if (!readsKeys_) break;
         for (const std::string& text : ReadTextInput(event.text.text)) Push(text);
         break;
       default:
@@ -185,6 +186,7 @@ class SdlDesktop final : public SdlHost {
   SdlLibrary library_;  // first made, last gone
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<SdlAudio> audio_;
+  bool readsKeys_;
   LocalClock clock_;
   const Screen* screen_ = nullptr;
   KeyQueue* keys_ = nullptr;
@@ -203,7 +205,16 @@ std::unique_ptr<SdlHost> SdlHost::Open(const std::string& title, std::string& er
   if (!audio) {
     std::fprintf(stderr, "%s: no sound (%s); running silent\n", title.c_str(), audioError.c_str());
   }
-  return std::make_unique<SdlDesktop>(std::move(video), std::move(audio));
+  return std::make_unique<SdlDesktop>(std::move(video), std::move(audio), true);
+}
+
+std::unique_ptr<SdlHost> SdlHost::OpenInWindow(unsigned long windowId, std::string& error) {
+  std::unique_ptr<SdlVideo> video = SdlVideo::OpenInWindow(windowId, error);
+  if (!video) {
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::make_unique<SdlDesktop>(std::move(video), nullptr, false);
 }
 
 }  // namespace drels
