@@ -15,6 +15,7 @@
 #include "console/sdl/sdl_audio.h"
 #include "console/sdl/sdl_keys.h"
 #include "console/sdl/sdl_video.h"
+#include "console/sdl/signal_wake.h"
 #include "console/sdl/square_wave.h"
 #include "console/stop.h"
 
@@ -48,8 +49,12 @@ struct SdlLibrary {
 
 class SdlDesktop final : public SdlHost {
  public:
-  SdlDesktop(std::unique_ptr<SdlVideo> video, std::unique_ptr<SdlAudio> audio, bool readsKeys)
-      : video_(std::move(video)), audio_(std::move(audio)), readsKeys_(readsKeys) {}
+  SdlDesktop(std::unique_ptr<SignalWake> signals, std::unique_ptr<SdlVideo> video,
+             std::unique_ptr<SdlAudio> audio, bool readsKeys)
+      : signals_(std::move(signals)),
+        video_(std::move(video)),
+        audio_(std::move(audio)),
+        readsKeys_(readsKeys) {}
 
   void Attach(const Screen& screen, KeyQueue& keys) override {
     screen_ = &screen;
@@ -96,6 +101,7 @@ class SdlDesktop final : public SdlHost {
   void ShutDown() {
     audio_.reset();
     video_.reset();
+    signals_.reset();
     SDL_Quit();
   }
 
@@ -177,13 +183,13 @@ class SdlDesktop final : public SdlHost {
       return;
     }
     const auto ms = std::chrono::ceil<milliseconds>(span).count();
-    // Returns early when an event arrives; a signal interrupts it too (SDL then has its quit
-    // event ready).
+    // Returns early when an event arrives, SIGINT and SIGTERM included (SignalWake).
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<milliseconds::rep>(
                                       ms, std::numeric_limits<int>::max())));
   }
 
   SdlLibrary library_;  // first made, last gone
+  std::unique_ptr<SignalWake> signals_;
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<SdlAudio> audio_;
   bool readsKeys_;
@@ -195,6 +201,7 @@ class SdlDesktop final : public SdlHost {
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::Open(const std::string& title, std::string& error) {
+  std::unique_ptr<SignalWake> signals = SignalWake::Start();
   std::unique_ptr<SdlVideo> video = SdlVideo::Open(title, error);
   if (!video) {
     SDL_Quit();
@@ -205,16 +212,17 @@ std::unique_ptr<SdlHost> SdlHost::Open(const std::string& title, std::string& er
   if (!audio) {
     std::fprintf(stderr, "%s: no sound (%s); running silent\n", title.c_str(), audioError.c_str());
   }
-  return std::make_unique<SdlDesktop>(std::move(video), std::move(audio), true);
+  return std::make_unique<SdlDesktop>(std::move(signals), std::move(video), std::move(audio), true);
 }
 
 std::unique_ptr<SdlHost> SdlHost::OpenInWindow(unsigned long windowId, std::string& error) {
+  std::unique_ptr<SignalWake> signals = SignalWake::Start();
   std::unique_ptr<SdlVideo> video = SdlVideo::OpenInWindow(windowId, error);
   if (!video) {
     SDL_Quit();
     return nullptr;
   }
-  return std::make_unique<SdlDesktop>(std::move(video), nullptr, false);
+  return std::make_unique<SdlDesktop>(std::move(signals), std::move(video), nullptr, false);
 }
 
 }  // namespace drels
