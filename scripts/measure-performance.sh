@@ -159,6 +159,26 @@ for phase in about world; do
   fi
 done
 
+# The screen saver mode on the root window: straight into a world at start speed (after its
+# one-second calibration), silent.
+measure_saver() {
+  local program=$1 seconds=$2 pid t0 c0 w0 t1 c1 w1
+  (cd "$work" && exec "$program" -root) >/dev/null 2>"$work/saver.log" &
+  pid=$!
+  sleep 3
+  kill -0 "$pid" 2>/dev/null || { echo "measure: the saver ended early: $(cat "$work/saver.log")" >&2; return 1; }
+  t0=$(date +%s.%N); c0=$(cpu_ticks "$pid"); w0=$(wakeups "$pid")
+  sleep "$seconds"
+  t1=$(date +%s.%N); c1=$(cpu_ticks "$pid"); w1=$(wakeups "$pid")
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "$(echo "100 * ($c1 - $c0) / $hz / ($t1 - $t0)" | bc -l) $(echo "($w1 - $w0) / ($t1 - $t0)" | bc -l)"
+}
+measure_saver "$PWD/$bin/app/drels_e" "$world_s" >"$work/saver"
+read -r saver_cpu saver_wake <"$work/saver"
+row "drels_e -root (screen saver) CPU, world ($world_s s)" "$(printf '%.1f %% of a core' "$saver_cpu")" "≤ 5 %"
+row "drels_e -root (screen saver) wake-ups, world" "$(printf '%.1f /s' "$saver_wake")" "≤ 13 /s (10 passes/s + 3)"
+
 # Peak memory of the headless runner over an hour of virtual time with both countdowns ended.
 "$bin/bench/peak_memory" "$bin/app/drels_headless" --keys "1:Space 21:Space" --until 3600 \
   --dir "$work" >"$work/headless_peak"
