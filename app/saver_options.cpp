@@ -33,9 +33,10 @@ bool ReadSaverOptions(const std::vector<std::string>& args, const char* saverWin
   bool root = false;
   bool given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-root") {
+    // XScreenSaver's own settings spell the options with two dashes.
+    if (args[i] == "-root" || args[i] == "--root") {
       root = true;
-    } else if (args[i] == "-window-id") {
+    } else if (args[i] == "-window-id" || args[i] == "--window-id") {
       if (i + 1 >= args.size()) {
         error = "missing window id after -window-id";
         return false;

@@ -8,6 +8,7 @@ namespace drels {
 // How the program was asked to run as a screen saver, by XScreenSaver's conventions for a
 // saver program: -root draws on the root window, -window-id ID into the window ID (decimal or
 // 0x hex), and the daemon names its own window in XSCREENSAVER_WINDOW, which -root then means.
+// Each option may also be spelt with two dashes, as XScreenSaver's settings do.
 struct SaverOptions {
   bool screenSaver = false;
   unsigned long windowId = 0;  // 0: the root window

@@ -58,8 +58,8 @@ wait_first_frame() {
 
 # CPU share of one core of a program over a stretch of its about screen, or of its world
 # (two keys end both countdowns first), and its wake-ups per second meanwhile; for the world
-# also the CPU share of its first two seconds (the calibration and the first passes). Prints
-# "cpu_percent peak_MB launch_seconds wakeups_per_second start_cpu_percent".
+# also the CPU time of its start (the calibration and the first passes). Prints
+# "cpu_percent peak_MB launch_seconds wakeups_per_second start_cpu_seconds".
 measure_program() {
   local program=$1 phase=$2 seconds=$3 name log start pid launch
   name=$(basename "$program")
@@ -75,13 +75,14 @@ measure_program() {
     sleep 0.5
     xdotool key space
     # The key ends the countdown's half-second tick, then the fanfare (0.76 s) plays and the
-    # world starts with its calibration: within 0.8 to 1.3 s of the key.
-    sleep 1.05
-    t0=$(date +%s.%N); c0=$(cpu_ticks "$pid")
-    sleep 2
-    t1=$(date +%s.%N); c1=$(cpu_ticks "$pid")
-    start_cpu=$(echo "100 * ($c1 - $c0) / $hz / ($t1 - $t0)" | bc -l)
-    sleep 1
+    # world starts with its one-second calibration, within 0.8 to 1.3 s of the key: the three
+    # seconds from half a second after the key hold all of it and the world's first passes.
+    sleep 0.5
+    c0=$(cpu_ticks "$pid")
+    sleep 3
+    c1=$(cpu_ticks "$pid")
+    start_cpu=$(echo "($c1 - $c0) / $hz" | bc -l)
+    sleep 0.5
   else
     sleep 1
   fi
@@ -146,8 +147,8 @@ for phase in about world; do
   if [[ $phase == world ]]; then
     row "drels_e wake-ups, world at start speed" \
       "$(printf '%.1f /s (spinning form: %.0f /s)' "$ours_wake" "$spin_wake")" "≤ 13 /s (10 passes/s + 3)"
-    row "drels_e CPU, a world's first 2 s (calibration included)" \
-      "$(printf '%.1f %% of a core (spinning form: %.1f %%)' "$ours_start" "$spin_start")" "reported"
+    row "drels_e CPU time of a world's start (calibration and first passes, 3 s)" \
+      "$(printf '%.2f s (spinning form: %.2f s)' "$ours_start" "$spin_start")" "reported"
   else
     row "drels_e wake-ups, about screen" \
       "$(printf '%.1f /s (spinning form: %.0f /s)' "$ours_wake" "$spin_wake")" "≤ 3 /s"

@@ -65,6 +65,7 @@ class SdlDesktop final : public SdlHost {
   CalendarDate Today() override { return clock_.Today(); }
 
   void PumpEvents() override {
+    if (audio_) audio_->CloseIfDue(Clock::now());
     if (!video_) return;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) HandleEvent(event);
@@ -165,10 +166,7 @@ class SdlDesktop final : public SdlHost {
       if (now >= end) return;
       Clock::time_point wake = std::min(end, now + std::min(poll, end - now));
       if (video_ && screen_ != nullptr) wake = std::min(wake, video_->NextFrameDue(*screen_));
-      if (audio_) {
-        audio_->CloseIfDue(now);
-        wake = std::min(wake, audio_->CloseDue());
-      }
+      if (audio_) wake = std::min(wake, audio_->CloseDue());
       SleepFor(wake - now);
     }
   }

@@ -34,7 +34,9 @@ TEST(SaverOptions, XScreenSaversConventions) {
       {{"-window-id", "0x100000000"}, nullptr, false, false, 0},
       {{"-window-id", "99999999999999999999999"}, nullptr, false, false, 0},
       {{}, "window", false, false, 0},
-      {{"--root"}, nullptr, false, false, 0},
+      {{"--root"}, nullptr, true, true, 0},
+      {{"--window-id", "0x10"}, nullptr, true, true, 16},
+      {{"---root"}, nullptr, false, false, 0},
       {{"-fps"}, nullptr, false, false, 0},
   };
   for (const SaverCase& c : cases) {
