@@ -91,15 +91,30 @@ check_saver() {
   ((shown)) || fail "$name: no worm creatures in the saver's window $window within 10 s (last picture: $work/shot.png)"
   [[ -z "$(ls "$work/home" | grep -i drels.txt)" ]] || fail "$name: the saver wrote a statistics file"
 
+  # The daemon's part that runs the savers (the saver's parent) gets the daemon's signal and
+  # passes it on. It does so at once as a rule, but now and then (about one run in fifteen
+  # here) it is seconds late, before it says anything: then the saver must be gone within a
+  # second of its parent's end.
+  local parent parent_gone_ms=""
+  parent=$(awk '/^PPid/ {print $2}' "/proc/$pid/status")
   run_as_user xscreensaver-command -deactivate >/dev/null || fail "$name: the daemon took no -deactivate"
   start=$(date +%s%N)
   while ! ended "$pid"; do
-    (( ($(date +%s%N) - start) / 1000000 < 3000 )) || break
+    (( ($(date +%s%N) - start) / 1000000 < 10000 )) || break
+    if [[ -z "$parent_gone_ms" ]] && ended "$parent"; then
+      parent_gone_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+    fi
     sleep 0.01
   done
   gone_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-  ended "$pid" || fail "$name: the saver still runs 3 s after -deactivate"
-  ((gone_ms <= 1000)) || fail "$name: the saver took $gone_ms ms to end after -deactivate"
+  ended "$pid" || fail "$name: the saver still runs 10 s after -deactivate" \
+    "($(grep -E '^(State|PPid)' "/proc/$pid/status" 2>/dev/null | tr '\n' ' '))"
+  if ((gone_ms > 1000)); then
+    [[ -n "$parent_gone_ms" ]] && ((gone_ms - parent_gone_ms <= 1000)) ||
+      fail "$name: the saver took $gone_ms ms to end after -deactivate" \
+        "(its parent ended after ${parent_gone_ms:-more than that} ms)"
+    echo "$name: the daemon passed the signal on only after $parent_gone_ms ms"
+  fi
   echo "$name: shown in window $window, gone $gone_ms ms after -deactivate"
   kill "$daemon_pid" 2>/dev/null || true
   wait "$daemon_pid" 2>/dev/null || true
