@@ -1,7 +1,7 @@
-#include "app/desktop.h"
+#include "app/screen_saver.h"
 #include "builds/build.h"
 
-// The program takes no arguments and reads no environment of its own.
-int main() {
-  return drels::RunDesktopProgram(drels::DutchBuild(), "drels2");
+// Without arguments the program itself; with XScreenSaver's options a screen saver.
+int main(int argc, char** argv) {
+  return drels::RunDesktopOrSaver(drels::DutchBuild(), "drels2", argc, argv);
 }

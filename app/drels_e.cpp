@@ -1,7 +1,7 @@
-#include "app/desktop.h"
+#include "app/screen_saver.h"
 #include "builds/build.h"
 
-// The program takes no arguments and reads no environment of its own.
-int main() {
-  return drels::RunDesktopProgram(drels::EnglishBuild(), "drels_e");
+// Without arguments the program itself; with XScreenSaver's options a screen saver.
+int main(int argc, char** argv) {
+  return drels::RunDesktopOrSaver(drels::EnglishBuild(), "drels_e", argc, argv);
 }

@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: drels_headless [--build en|nl] [--start HH:MM:SS] [--date MM-DD-YYYY]\n"
     "                      [--keys \"T:KEY T:KEY ...\"] [--until T] [--dir DIR]\n"
-    "                      [--screenshot FILE.png] [--text FILE] [--trace FILE] [--wav FILE]\n";
+    "                      [--screenshot FILE.png] [--text FILE] [--trace FILE] [--wav FILE]\n"
+    "                      [--gif FILE.gif [--gif-from T]]\n";
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "builds/build.h"
 #include "console/console.h"
+#include "console/headless/gif_capture.h"
 #include "console/headless/headless_host.h"
 #include "console/keys.h"
 #include "program/run_program.h"
@@ -175,6 +176,10 @@ bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& o
       options.trace = value;
     } else if (flag == "--wav") {
       options.wav = value;
+    } else if (flag == "--gif") {
+      options.gif = value;
+    } else if (flag == "--gif-from") {
+      ok = ParseSeconds(value, options.gifFrom) && options.gifFrom <= 86400.0;
     } else {
       error = "unknown flag \"" + flag + "\"";
       return false;
@@ -199,6 +204,7 @@ int RunHeadless(const RunnerOptions& options) {
   const std::string text = Absolute(options.text);
   const std::string trace = Absolute(options.trace);
   const std::string wav = Absolute(options.wav);
+  const std::string gif = Absolute(options.gif);
   if (!options.dir.empty()) {
     std::error_code ec;
     std::filesystem::current_path(options.dir, ec);
@@ -211,10 +217,19 @@ int RunHeadless(const RunnerOptions& options) {
 
   HeadlessHost host(hostOptions);
   for (const auto& [at, keyText] : options.keys) host.PressKeyAt(at, keyText);
+  std::string error;
+  GifCapture capture(options.gifFrom);
+  if (!gif.empty()) {
+    if (!capture.Open(gif, error)) {
+      std::fprintf(stderr, "drels_headless: %s\n", error.c_str());
+      return 1;
+    }
+    host.WatchFrames(
+        [&capture](const Screen& screen, double seconds) { capture.OnFrame(screen, seconds); });
+  }
   Console console(host);
   int status = RunProgram(console, options.dutch ? DutchBuild() : EnglishBuild());
 
-  std::string error;
   auto report = [&](bool ok) {
     if (!ok) {
       std::fprintf(stderr, "drels_headless: %s\n", error.c_str());
@@ -225,6 +240,7 @@ int RunHeadless(const RunnerOptions& options) {
   if (!text.empty()) report(host.WriteText(console.text(), text, error));
   if (!trace.empty()) report(host.WriteTrace(trace, error));
   if (!wav.empty()) report(host.WriteWav(wav, error));
+  if (!gif.empty()) report(capture.Finish(console.screen(), host.Elapsed(), error));
   return status;
 }
 

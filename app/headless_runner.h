@@ -15,6 +15,8 @@ struct RunnerOptions {
   double until = 86400.0;
   std::string dir;
   std::string screenshot, text, trace, wav;
+  std::string gif;     // the run as an animated GIF
+  double gifFrom = 0;  // from this virtual second on
 };
 
 // Reads the runner's flags. False, with the reason in `error`, for bad arguments.

@@ -22,4 +22,11 @@ const Build& DutchBuild() {
   return kDutch;
 }
 
+Build UnattendedOf(const Build& build) {
+  Build unattended = build;
+  unattended.unattended = true;
+  unattended.nextWorld = NextWorld::RestartInPlace;
+  return unattended;
+}
+
 }  // namespace drels

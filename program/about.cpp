@@ -122,4 +122,17 @@ void ShowAboutScreen(Stage& s) {
   console.PlayMusic(tune::Fanfare);
 }
 
+void SkipAboutScreen(Stage& s) {
+  World& world = s.world;
+  Console& console = s.console;
+  console.ClearScreen();
+  console.MoveCursor(1, 1);
+  // Forty half-second ticks, from colour 11, print the last countdown in colour 5.
+  console.SetTextColor(5);
+  console.PrintText(s.build.text.title, Line::End);
+  world.keyText.clear();
+  world.soundOn = 0;
+  world.infoHidden = 1;
+}
+
 }  // namespace drels

@@ -32,6 +32,38 @@ void DrawStartProperties(Stage& s) {
   two.stretch = Nearest(10.0f - 5.0f * c.RandomFraction());
 }
 
+// The count of the short stretch, scaled to reads per second, is trusted from ten times the
+// higher threshold (1000 reads, the delay switched on) up: nearer, the stretch's error could tip
+// a threshold, and the whole second is counted. So is the headless host's virtual second (4000
+// reads, which cost no processor time), and its runs stay as they were.
+constexpr float kScaledCountFrom = 10000.0f;
+constexpr float kShortStretchSeconds = 0.02f;
+
+// Counts clock reads from t0 for a short stretch into `n`, as the whole second's loop counts
+// them, and returns them scaled to a second; 0 when the clock did not tick within the stretch
+// or passed midnight.
+// The reading moves in steps (single precision late in the day: about 8 ms), so the rate is
+// taken between the first reading of one step and the first reading of a later one, where the
+// readings are true to within one read.
+float CountShortStretch(Console& c, float t0, float& n) {
+  float firstTick = -1;
+  float countAtTick = 0;
+  float passed = 0;
+  float reading = t0;
+  while ((passed = SecondsBetween(t0, reading = c.ClockSeconds())) < kShortStretchSeconds) {
+    if (firstTick < 0 && passed > 0) {
+      firstTick = passed;
+      countAtTick = n;
+    }
+    n = n + 1;
+  }
+  const float readsBetweenTicks = n - countAtTick;
+  if (passed < 1.0f) n = n + 1;  // the whole second counts the stretch's last reading too
+  // Across midnight the differences take on the coarse steps of the day's last readings.
+  if (firstTick < 0 || passed >= 1.0f || reading < t0) return 0;
+  return readsBetweenTicks / (passed - firstTick);
+}
+
 }  // namespace
 
 void StartUp(Stage& s) {
@@ -44,7 +76,11 @@ void StartUp(Stage& s) {
   s.console.SeedRandom(s.console.ClockSeconds());
   world.worldStart = s.console.ClockSeconds();
   s.console.OpenGraphicsScreen();
-  ShowAboutScreen(s);
+  if (s.build.unattended) {
+    SkipAboutScreen(s);
+  } else {
+    ShowAboutScreen(s);
+  }
   InitWorldValues(s);
   CalibrateDelay(s);
   LayOutBody(s, WormId::One);
@@ -97,11 +133,26 @@ void CalibrateDelay(Stage& s) {
   Console& c = s.console;
   world.delayCountMax = s.build.delayCountMax;
   world.delayCount = 50;
-  // How often the machine reads the clock in one second. Nothing else belongs in this loop:
-  // its count stands for the machine's speed.
+  // How often the machine reads the clock in one second. Nothing else belongs in the counting
+  // loops: their count stands for the machine's speed. A machine of today passes the thresholds
+  // that the count decides (500 and 1000 reads) within microseconds, so the count is taken over
+  // a short stretch and scaled to the second, and the rest of the second is slept; only a
+  // machine that the stretch shows near a threshold counts the whole second.
   const float t0 = c.ClockSeconds();
   float n = 0;
-  while (SecondsBetween(t0, c.ClockSeconds()) < 1.0f) n = n + 1;
+  const float perSecond = CountShortStretch(c, t0, n);
+  if (perSecond >= kScaledCountFrom) {
+    n = std::floor(perSecond) - 1;  // neither the first reading nor the last is counted
+    // The sleep ends two steps of the reading early, for a reading may lag the time by a step;
+    // the world then starts at the first reading a second after t0, as after the whole count.
+    const float step = std::nextafter(t0, 86400.0f) - t0;
+    const float passed = SecondsBetween(t0, c.ClockSeconds());
+    if (passed + 2 * step < 1.0f) c.Wait(1.0 - passed - 2 * step);
+    while (SecondsBetween(t0, c.ClockSeconds()) < 1.0f) {
+    }
+  } else {
+    while (SecondsBetween(t0, c.ClockSeconds()) < 1.0f) n = n + 1;
+  }
   world.delayRounds = static_cast<float>(std::floor(n / 500.0f));
   if (world.delayRounds < 1) world.delayRounds = 1;
   if (world.delayRounds >= 2) world.delayOn = 1;

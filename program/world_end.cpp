@@ -58,7 +58,7 @@ void ShowVerdict(Stage& s, WormId w, std::string_view verdict, std::optional<std
 
 void EndWorld(Stage& s) {
   s.console.SleepOrKey(5);
-  WriteRecord(s);
+  if (!s.build.unattended) WriteRecord(s);
   s.console.SleepOrKey(5);
   if (s.world.keyText == key::Enter) s.console.EndProgram();
   if (s.build.nextWorld == NextWorld::RestartInPlace) throw Stop{Stop::Then::NextWorld, 0, {}};

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it: the three programs in /usr/bin, the menu entries
-# (valid by desktop-file-validate), the icon where a desktop finds them, the copyright and the
-# changelog, and lintian finds no error in it.
+# (valid by desktop-file-validate), the icon where a desktop finds them, the screen savers where
+# XScreenSaver finds them, the copyright and the changelog, and lintian finds no error in it.
 #   scripts/check-package.sh            build and inspect the package
 #   scripts/check-package.sh --install  also install it with apt-get, start the installed
 #                                       drels_e on a virtual display, and remove it again
@@ -31,13 +31,22 @@ for file in ./usr/bin/drels_e ./usr/bin/drels2 ./usr/bin/drels_e2 \
   ./usr/share/doc/drels/changelog.gz ./usr/share/man/man6/drels_e.6.gz; do
   grep -q " $file\$" <<<"$contents" || fail "$deb lacks $file"
 done
+for program in drels_e drels2; do
+  grep -q " ./usr/share/xscreensaver/config/$program.xml\$" <<<"$contents" ||
+    fail "$deb lacks the saver description $program.xml"
+  grep -q " ./usr/libexec/xscreensaver/$program -> ../../bin/$program\$" <<<"$contents" ||
+    fail "$deb lacks the saver link /usr/libexec/xscreensaver/$program"
+  grep -q "<screensaver name=\"$program\"" "packaging/$program.xml" &&
+    grep -q '<command arg="--root"/>' "packaging/$program.xml" ||
+    fail "packaging/$program.xml does not describe the saver $program"
+done
 grep -q 'libsdl2' <<<"$(dpkg-deb --field "$deb" Depends)" || fail "$deb does not depend on SDL2"
 desktop-file-validate packaging/drels_e.desktop packaging/drels2.desktop
 # Debian's own checks of a package: its errors fail, its warnings are shown.
 lintian_out=$(lintian "$deb" 2>&1) || true
 [[ -n "$lintian_out" ]] && sed 's/^/  lintian: /' <<<"$lintian_out"
 ! grep -q '^E: ' <<<"$lintian_out" || fail "lintian found errors in $deb"
-echo "check-package: $deb holds the programs, menu entries, icon, copyright and changelog"
+echo "check-package: $deb holds the programs, menu entries, icon, screen savers, copyright and changelog"
 ((install)) || exit 0
 
 "${as_root[@]}" apt-get install -y -qq "./$deb" </dev/null >/dev/null
@@ -55,4 +64,6 @@ scripts/with-display.sh bash -c '
   [[ $status -eq 130 ]] || { echo "drels_e ended with $status on SIGTERM" >&2; exit 1; }
 ' _ "$work"
 rm -rf "$work"
+[[ -x /usr/libexec/xscreensaver/drels_e && -x /usr/libexec/xscreensaver/drels2 ]] ||
+  fail "the savers in /usr/libexec/xscreensaver do not lead to the programs"
 echo "check-package: the installed drels_e runs"

@@ -26,13 +26,19 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export SDL_AUDIODRIVER=dummy
+# SDL's disk audio driver: a real audio thread that writes what it plays to a file, at the
+# device's pace, as a sound card would take it.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 hz=$(getconf CLK_TCK)
 rows=()
 row() { rows+=("| $1 | $2 | $3 |"); }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 peak_kib() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
+# Wake-ups so far of every thread of a process: its voluntary and involuntary context switches.
+wakeups() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n + 0}'
+}
 
 # Waits until the program reports its first frame (DRELS_REPORT_FIRST_FRAME) in the file
 # `log`; prints the seconds from `start` to it.
@@ -51,7 +57,9 @@ wait_first_frame() {
 }
 
 # CPU share of one core of a program over a stretch of its about screen, or of its world
-# (two keys end both countdowns first). Prints "cpu_percent peak_MB launch_seconds".
+# (two keys end both countdowns first), and its wake-ups per second meanwhile; for the world
+# also the CPU time of its start (the calibration and the first passes). Prints
+# "cpu_percent peak_MB launch_seconds wakeups_per_second start_cpu_seconds".
 measure_program() {
   local program=$1 phase=$2 seconds=$3 name log start pid launch
   name=$(basename "$program")
@@ -60,24 +68,33 @@ measure_program() {
   (cd "$work" && DRELS_REPORT_FIRST_FRAME=1 exec "$program") >/dev/null 2>"$log" &
   pid=$!
   launch=$(wait_first_frame "$log" "$start" "$name")
+  local t0 c0 t1 c1 w0 w1 peak start_cpu=0
   if [[ $phase == world ]]; then
     sleep 1
     xdotool key space
     sleep 0.5
     xdotool key space
-    sleep 4  # the countdowns' last tick, the fanfare and the one-second calibration
+    # The key ends the countdown's half-second tick, then the fanfare (0.76 s) plays and the
+    # world starts with its one-second calibration, within 0.8 to 1.3 s of the key: the three
+    # seconds from half a second after the key hold all of it and the world's first passes.
+    sleep 0.5
+    c0=$(cpu_ticks "$pid")
+    sleep 3
+    c1=$(cpu_ticks "$pid")
+    start_cpu=$(echo "($c1 - $c0) / $hz" | bc -l)
+    sleep 0.5
   else
     sleep 1
   fi
-  local t0 c0 t1 c1 peak
   kill -0 "$pid" 2>/dev/null || { echo "measure: $name ended early: $(cat "$log")" >&2; return 1; }
-  t0=$(date +%s.%N); c0=$(cpu_ticks "$pid")
+  t0=$(date +%s.%N); c0=$(cpu_ticks "$pid"); w0=$(wakeups "$pid")
   sleep "$seconds"
-  t1=$(date +%s.%N); c1=$(cpu_ticks "$pid")
+  t1=$(date +%s.%N); c1=$(cpu_ticks "$pid"); w1=$(wakeups "$pid")
   peak=$(peak_kib "$pid")
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  echo "$(echo "100 * ($c1 - $c0) / $hz / ($t1 - $t0)" | bc -l) $(echo "$peak / 1024" | bc -l) $launch"
+  echo "$(echo "100 * ($c1 - $c0) / $hz / ($t1 - $t0)" | bc -l) $(echo "$peak / 1024" | bc -l)" \
+    "$launch $(echo "($w1 - $w0) / ($t1 - $t0)" | bc -l) $start_cpu"
 }
 
 echo "Measuring (short=$short) ..." >&2
@@ -124,15 +141,44 @@ for phase in about world; do
   secs=$about_s; [[ $phase == world ]] && secs=$world_s
   measure_program "$PWD/$bin/app/drels_e" "$phase" "$secs" >"$work/ours"
   measure_program "$PWD/$bin/bench/drels_e_spinning" "$phase" "$secs" >"$work/spin"
-  read -r ours peak launch <"$work/ours"
-  read -r spin _ _ <"$work/spin"
+  read -r ours peak launch ours_wake ours_start <"$work/ours"
+  read -r spin _ _ spin_wake spin_start <"$work/spin"
   row "drels_e CPU, $phase ($secs s)" "$(printf '%.1f %% of a core (spinning form: %.1f %%)' "$ours" "$spin")" "≤ 5 %"
+  if [[ $phase == world ]]; then
+    row "drels_e wake-ups, world at start speed" \
+      "$(printf '%.1f /s (spinning form: %.0f /s)' "$ours_wake" "$spin_wake")" "≤ 13 /s (10 passes/s + 3)"
+    row "drels_e CPU time of a world's start (calibration and first passes, 3 s)" \
+      "$(printf '%.2f s (spinning form: %.2f s)' "$ours_start" "$spin_start")" "reported"
+  else
+    row "drels_e wake-ups, about screen" \
+      "$(printf '%.1f /s (spinning form: %.0f /s)' "$ours_wake" "$spin_wake")" "≤ 3 /s"
+  fi
   if [[ $phase == world ]]; then
     row "drels_e peak memory" "$(printf '%.1f MB' "$peak")" "≤ 60 MB"
   else
     row "drels_e launch to the first frame" "$(printf '%.0f ms' "$(echo "$launch * 1000" | bc -l)")" "≤ 250 ms"
   fi
 done
+
+# The screen saver mode on the root window: straight into a world at start speed (after its
+# one-second calibration), silent.
+measure_saver() {
+  local program=$1 seconds=$2 pid t0 c0 w0 t1 c1 w1
+  (cd "$work" && exec "$program" -root) >/dev/null 2>"$work/saver.log" &
+  pid=$!
+  sleep 3
+  kill -0 "$pid" 2>/dev/null || { echo "measure: the saver ended early: $(cat "$work/saver.log")" >&2; return 1; }
+  t0=$(date +%s.%N); c0=$(cpu_ticks "$pid"); w0=$(wakeups "$pid")
+  sleep "$seconds"
+  t1=$(date +%s.%N); c1=$(cpu_ticks "$pid"); w1=$(wakeups "$pid")
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "$(echo "100 * ($c1 - $c0) / $hz / ($t1 - $t0)" | bc -l) $(echo "($w1 - $w0) / ($t1 - $t0)" | bc -l)"
+}
+measure_saver "$PWD/$bin/app/drels_e" "$world_s" >"$work/saver"
+read -r saver_cpu saver_wake <"$work/saver"
+row "drels_e -root (screen saver) CPU, world ($world_s s)" "$(printf '%.1f %% of a core' "$saver_cpu")" "≤ 5 %"
+row "drels_e -root (screen saver) wake-ups, world" "$(printf '%.1f /s' "$saver_wake")" "≤ 13 /s (10 passes/s + 3)"
 
 # Peak memory of the headless runner over an hour of virtual time with both countdowns ended.
 "$bin/bench/peak_memory" "$bin/app/drels_headless" --keys "1:Space 21:Space" --until 3600 \

@@ -113,6 +113,7 @@ void HeadlessHost::Present() {
   if (screen_ == nullptr || screen_->Generation() == lastGeneration_) return;
   lastGeneration_ = screen_->Generation();
   ++framesPresented_;
+  if (frameWatcher_) frameWatcher_(*screen_, elapsed_);
 }
 
 void HeadlessHost::StopWhenTimeIsUp() const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,10 @@ class HeadlessHost final : public Host {
   // What a person would have seen and heard.
   const std::vector<std::string>& TraceLines() const { return trace_; }
   std::uint64_t FramesPresented() const { return framesPresented_; }
+  // Called with every frame shown and the virtual second from which it shows.
+  void WatchFrames(std::function<void(const Screen&, double)> watcher) {
+    frameWatcher_ = std::move(watcher);
+  }
   // The shadow text grid as 30 lines of 80 characters, code page 437 shown as UTF-8.
   static std::string TextDump(const TextGrid& grid);
   // False with a reason in `error` when the file could not be written.
@@ -87,6 +92,7 @@ class HeadlessHost final : public Host {
   std::vector<ToneSpan> audio_;
   std::uint64_t framesPresented_ = 0;
   std::uint64_t lastGeneration_ = 0;
+  std::function<void(const Screen&, double)> frameWatcher_;
 };
 
 // Code page 437 to UTF-8, for the text dump and the trace.

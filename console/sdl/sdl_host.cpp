@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <thread>
 
 #include "console/sdl/local_clock.h"
@@ -15,6 +16,7 @@
 #include "console/sdl/sdl_audio.h"
 #include "console/sdl/sdl_keys.h"
 #include "console/sdl/sdl_video.h"
+#include "console/sdl/signal_wake.h"
 #include "console/sdl/square_wave.h"
 #include "console/stop.h"
 
@@ -50,8 +52,12 @@ struct SdlLibrary {
 
 class SdlDesktop final : public SdlHost {
  public:
-  SdlDesktop(std::unique_ptr<SdlVideo> video, std::unique_ptr<SdlAudio> audio)
-      : video_(std::move(video)), audio_(std::move(audio)) {}
+  SdlDesktop(std::unique_ptr<SignalWake> signals, std::unique_ptr<SdlVideo> video,
+             std::unique_ptr<SdlAudio> audio, bool readsKeys)
+      : signals_(std::move(signals)),
+        video_(std::move(video)),
+        audio_(std::move(audio)),
+        readsKeys_(readsKeys) {}
 
   void Attach(const Screen& screen, KeyQueue& keys) override {
     screen_ = &screen;
@@ -73,6 +79,7 @@ class SdlDesktop final : public SdlHost {
   CalendarDate Today() override { return clock_.Today(); }
 
   void PumpEvents() override {
+    if (audio_) audio_->CloseIfDue(Clock::now());
     if (!video_) return;
     HandleEvents();
     if (screen_ != nullptr) video_->Present(*screen_, Clock::now());
@@ -85,7 +92,7 @@ class SdlDesktop final : public SdlHost {
     if (sounding) {
       WaitUntil(
           end + kAudioGrace, [this] { return audio_->Drained(); }, kDrainPoll);
-      audio_->Clear();
+      audio_->Finish(Clock::now());
     }
   }
 
@@ -127,9 +134,10 @@ class SdlDesktop final : public SdlHost {
         video_->Redraw();  // exposed, resized, restored: draw it again
         break;
       case SDL_KEYDOWN:
-        HandleKeyDown(event.key);
+        if (readsKeys_) HandleKeyDown(event.key);
         break;
       case SDL_TEXTINPUT:
+        if (!readsKeys_) break;
         for (const std::string& text : keyboard_.TextInput(event.text.text)) Push(text);
         break;
       default:
@@ -170,25 +178,31 @@ class SdlDesktop final : public SdlHost {
       if (now >= end) return;
       Clock::time_point wake = std::min(end, now + std::min(poll, end - now));
       if (video_ && screen_ != nullptr) wake = std::min(wake, video_->NextFrameDue(*screen_));
+      if (audio_) wake = std::min(wake, audio_->CloseDue());
       SleepFor(wake - now);
     }
   }
 
+  // One sleep for the whole span, rounded up to SDL's whole milliseconds: a wait that ended
+  // short of its end would sleep a second time for the rest, and every sleep is a wake-up.
   void SleepFor(Clock::duration span) {
     using std::chrono::milliseconds;
-    const auto whole = std::chrono::duration_cast<milliseconds>(span);
-    if (video_ && whole.count() >= 1) {
-      // Returns early when an event arrives; the rest of a millisecond is slept below.
-      SDL_WaitEventTimeout(nullptr,
-                           static_cast<int>(std::min<milliseconds::rep>(whole.count(), 100)));
-    } else if (span > Clock::duration::zero()) {
+    if (span <= Clock::duration::zero()) return;
+    if (!video_) {
       std::this_thread::sleep_for(span);
+      return;
     }
+    const auto ms = std::chrono::ceil<milliseconds>(span).count();
+    // Returns early when an event arrives, SIGINT and SIGTERM included (SignalWake).
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<milliseconds::rep>(
+                                      ms, std::numeric_limits<int>::max())));
   }
 
   SdlLibrary library_;  // first made, last gone
+  std::unique_ptr<SignalWake> signals_;
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<SdlAudio> audio_;
+  bool readsKeys_;
   LocalClock clock_;
   SdlKeyboard keyboard_;
   double lastEvents_ = 0;  // the time of day when a clock reading last handled events
@@ -201,6 +215,7 @@ class SdlDesktop final : public SdlHost {
 std::unique_ptr<SdlHost> SdlHost::Open(const std::string& name, std::string& error) {
   // SDL's own log lines (its disk audio driver's warnings, for one) are not the program's.
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+  std::unique_ptr<SignalWake> signals = SignalWake::Start();
   std::unique_ptr<SdlVideo> video;
   {
     const QuietStderr quiet;
@@ -219,7 +234,18 @@ std::unique_ptr<SdlHost> SdlHost::Open(const std::string& name, std::string& err
   if (!audio) {
     std::fprintf(stderr, "%s: no sound (%s); running silent\n", name.c_str(), audioError.c_str());
   }
-  return std::make_unique<SdlDesktop>(std::move(video), std::move(audio));
+  return std::make_unique<SdlDesktop>(std::move(signals), std::move(video), std::move(audio), true);
+}
+
+std::unique_ptr<SdlHost> SdlHost::OpenInWindow(unsigned long windowId, std::string& error) {
+  SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+  std::unique_ptr<SignalWake> signals = SignalWake::Start();
+  std::unique_ptr<SdlVideo> video = SdlVideo::OpenInWindow(windowId, error);
+  if (!video) {
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::make_unique<SdlDesktop>(std::move(signals), std::move(video), nullptr, false);
 }
 
 }  // namespace drels

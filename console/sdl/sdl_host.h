@@ -16,6 +16,10 @@ class SdlHost : public Host {
   // and the reason in `error`. Without an audio device the host runs silent with the same
   // timing and says so once on stderr, after the program's `name`.
   static std::unique_ptr<SdlHost> Open(const std::string& name, std::string& error);
+  // A screen saver's host: draws into the X11 window `windowId` (the root window when 0),
+  // reads no keys (the saver's daemon owns the keyboard) and sounds nothing, with the same
+  // timing. Without a display or such a window: nullptr and the reason in `error`.
+  static std::unique_ptr<SdlHost> OpenInWindow(unsigned long windowId, std::string& error);
 };
 
 }  // namespace drels

@@ -6,6 +6,7 @@
 
 #include "console/sdl/picture_fit.h"
 #include "console/sdl/window_icon.h"
+#include "console/sdl/x11_window.h"
 
 namespace drels {
 namespace {
@@ -46,6 +47,34 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(const std::string& title, std::string& 
     return nullptr;
   }
   DressWindow(window);
+  std::unique_ptr<SdlVideo> video = Adopt(window, error);
+  if (video) SDL_StartTextInput();
+  return video;
+}
+
+std::unique_ptr<SdlVideo> SdlVideo::OpenInWindow(unsigned long windowId, std::string& error) {
+  // A window id is an X11 one, whatever SDL would pick by itself.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display: ") + SDL_GetError();
+    return nullptr;
+  }
+  unsigned long xWindow = 0;
+  if (!FindX11Window(windowId, xWindow, error)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // as for a window of our own
+  SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(xWindow));
+  if (window == nullptr) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return Adopt(window, error);
+}
+
+std::unique_ptr<SdlVideo> SdlVideo::Adopt(SDL_Window* window, std::string& error) {
   std::unique_ptr<SdlVideo> video(new SdlVideo(window));
   video->reportFirstFrame_ = std::getenv("DRELS_REPORT_FIRST_FRAME") != nullptr;
   SDL_Surface* surface = nullptr;
@@ -54,7 +83,6 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(const std::string& title, std::string& 
     return nullptr;
   }
   SDL_ShowCursor(SDL_DISABLE);
-  SDL_StartTextInput();
   return video;
 }
 

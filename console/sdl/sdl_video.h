@@ -26,6 +26,10 @@ class SdlVideo {
   // Starts SDL's video and opens the window. Without a display (SDL offers only an invisible
   // window then): nullptr and "no display: ..." in `error`.
   static std::unique_ptr<SdlVideo> Open(const std::string& title, std::string& error);
+  // Draws into an existing X11 window instead (a screen saver's: the root window when
+  // `windowId` is 0), filled as in full screen, taking no text input. Without a display or
+  // such a window: nullptr and the reason in `error`.
+  static std::unique_ptr<SdlVideo> OpenInWindow(unsigned long windowId, std::string& error);
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
@@ -43,6 +47,8 @@ class SdlVideo {
 
  private:
   explicit SdlVideo(SDL_Window* window);
+  // Takes a new window over: its first surface, and the cursor hidden.
+  static std::unique_ptr<SdlVideo> Adopt(SDL_Window* window, std::string& error);
   bool Changed(const Screen& screen) const;
   void ReadRefreshRate();
   // Fits the picture to the window's pixels (new after a resize); false when there are none.

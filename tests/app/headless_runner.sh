@@ -29,7 +29,25 @@ done
 grep -q '^0.0000 WORLD 1$' "$work/1/trace.txt" || fail "trace does not start world 1"
 grep -q 'PLAY "l21o4c+<b-a>ga-cd"' "$work/1/trace.txt" || fail "no fanfare in the trace"
 
-for args in "--build fr" "--until" "--keys 1:Nope" "--start 25:00:00" "--bogus 1"; do
+# The animated GIF of the run's last ten seconds ends on the screenshot's picture.
+"$runner" --until 60 --dir "$work/1" --gif "$work/1/run.gif" --gif-from 50 \
+  || fail "the GIF run exited with $?"
+convert "$work/1/run.gif" -coalesce "$work/1/frame-%04d.png" || fail "the GIF does not decode"
+last=$(ls "$work"/1/frame-*.png | tail -n 1)
+differing=$(compare -metric AE "$last" "$work/1/shot.png" null: 2>&1) || true
+[[ "$differing" == 0 ]] || fail "the GIF's last frame differs from the screenshot in $differing pixels"
+
+# A GIF that cannot be written: status 1, the reason with the path, and no file.
+set +e
+"$runner" --until 5 --gif "$work/no-such-dir/run.gif" 2>"$work/err"
+status=$?
+set -e
+[[ $status -eq 1 ]] || fail "an unwritable GIF gave status $status, not 1"
+grep -q "cannot .*$work/no-such-dir/run.gif" "$work/err" || fail "no reason given: $(cat "$work/err")"
+[[ ! -e "$work/no-such-dir" ]] || fail "something was left of the unwritable GIF"
+
+for args in "--build fr" "--until" "--keys 1:Nope" "--start 25:00:00" "--bogus 1" \
+  "--gif-from -1"; do
   set +e
   # shellcheck disable=SC2086
   "$runner" $args >"$work/out" 2>"$work/err"

@@ -139,27 +139,17 @@ for way in term close; do
   whole_lines "during the pause"
 done
 
-# --- During the calibration of the pass delay, which only reads the clock -----------------------
-# After the about screen's closing fanfare the program reads the clock flat out; that is seen
-# in its processor time, which grows by 3 ticks of 10 ms or more within 40 ms only then.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-calibrating() {
-  local before after
-  for _ in $(seq 1 200); do
-    before=$(cpu_ticks) || return 1
-    sleep 0.04
-    after=$(cpu_ticks) || return 1
-    ((after - before >= 3)) && return 0
-  done
-  return 1
-}
+# --- During the calibration of the pass delay ----------------------------------------------------
+# After the last countdown's key the closing fanfare sounds (0.7 s), then the calibration takes
+# its second: it reads the clock flat out for a short stretch and sleeps the rest (on a machine
+# near its thresholds it reads the clock for the whole second). 1.1 s after the key is within it.
 for way in term int close ctrl+c ctrl+Pause; do
   start "$drels_e" SDL_AUDIODRIVER=dummy
   sleep 0.5
   xdotool key space
   sleep 0.5
   xdotool key space
-  calibrating || fail "$way: no calibration seen after the about screen"
+  sleep 1.1
   want=130
   [[ $way == close ]] && want=0
   end_by "$way" "$want" "during the calibration"

@@ -5,6 +5,7 @@
 
 #include "program/main_cycle.h"
 #include "program/motion.h"
+#include "program/numeric.h"
 #include "program/start_up.h"
 #include "tests/program/world_rig.h"
 #include "tests/support/scratch.h"
@@ -18,15 +19,55 @@ struct CalibrationCase {
   double startTimeOfDay;
   float delayRounds;
   std::int16_t delayOn;
+  bool countsTheWholeSecond;  // near a threshold; otherwise a short stretch and a sleep
 };
 
 // A clock read every `cost` seconds gives about 1 / cost - 1 reads within the second.
 const CalibrationCase kCalibration[] = {
-    {"slow machine, 799 reads", 1.0 / 800, 1.0, 1, 0},
-    {"1199 reads", 1.0 / 1200, 1.0, 2, 1},
-    {"fast machine, 123455 reads", 1.0 / 123456, 1.0, 246, 1},
-    {"second across midnight", 1.0 / 1200, 86399.5, 2, 1},
+    {"slow machine, 799 reads", 1.0 / 800, 1.0, 1, 0, true},
+    {"1199 reads", 1.0 / 1200, 1.0, 2, 1, true},
+    {"the headless host's 3999 reads", 0.00025, 12 * 3600.0, 7, 1, true},
+    {"9899 reads, still near the thresholds", 1.0 / 9900, 1.0, 19, 1, true},
+    {"10099 reads", 1.0 / 10100, 1.0, 20, 1, false},
+    {"fast machine, 123455 reads", 1.0 / 123456, 1.0, 246, 1, false},
+    {"fast machine, late in the day", 1.0 / 123456, 86399.0 - 60, 246, 1, false},
+    {"second across midnight", 1.0 / 1200, 86399.5, 2, 1, true},
+    {"fast machine, across midnight", 1.0 / 123456, 86399.5, 246, 1, false},
+    {"fast machine, the stretch across midnight", 1.0 / 123456, 86399.99, 246, 1, true},
 };
+
+// Counts the clock reads of the headless host it passes everything to.
+class ClockReadCounter final : public Host {
+ public:
+  explicit ClockReadCounter(HeadlessHost& inner) : inner_(inner) {}
+  long reads = 0;
+  void Attach(const Screen& screen, KeyQueue& keys) override { inner_.Attach(screen, keys); }
+  double TimeOfDay() override {
+    ++reads;
+    return inner_.TimeOfDay();
+  }
+  CalendarDate Today() override { return inner_.Today(); }
+  void PumpEvents() override { inner_.PumpEvents(); }
+  void PlayTones(std::span<const Tone> tones) override { inner_.PlayTones(tones); }
+  void Wait(double seconds, bool untilKey) override { inner_.Wait(seconds, untilKey); }
+  bool StartProgramFile(std::string_view name, std::string& error) override {
+    return inner_.StartProgramFile(name, error);
+  }
+
+ private:
+  HeadlessHost& inner_;
+};
+
+// Virtual seconds until the first reading that is a second after the first, on a host like
+// `options`.
+double WholeSecondEnds(const HeadlessOptions& options) {
+  HeadlessHost host(options);
+  Console console(host);
+  const float t0 = console.ClockSeconds();
+  while (SecondsBetween(t0, console.ClockSeconds()) < 1.0f) {
+  }
+  return host.Elapsed();
+}
 
 TEST(CalibrateDelay, RoundsFollowTheClockReadsOfOneSecond) {
   for (const CalibrationCase& c : kCalibration) {
@@ -34,12 +75,25 @@ TEST(CalibrateDelay, RoundsFollowTheClockReadsOfOneSecond) {
     HeadlessOptions options;
     options.clockReadCost = c.clockReadCost;
     options.startTimeOfDay = c.startTimeOfDay;
-    Rig rig(EnglishBuild(), options);
-    CalibrateDelay(rig.s);
-    EXPECT_EQ(rig.world.delayRounds, c.delayRounds);
-    EXPECT_EQ(rig.world.delayOn, c.delayOn);
-    EXPECT_EQ(rig.world.delayCount, 50);
-    EXPECT_NEAR(rig.host.Elapsed(), 1.0, 0.01);
+    HeadlessHost host(options);
+    ClockReadCounter counter(host);
+    Console console(counter);
+    World world{};
+    Stage s{world, console, EnglishBuild()};
+    CalibrateDelay(s);
+    EXPECT_EQ(world.delayRounds, c.delayRounds);
+    EXPECT_EQ(world.delayOn, c.delayOn);
+    EXPECT_EQ(world.delayCount, 50);
+    // However it counted, the world starts when the whole second's count would have ended it:
+    // at the first reading a second after the first.
+    EXPECT_NEAR(host.Elapsed(), WholeSecondEnds(options), c.clockReadCost + 1e-9);
+    const double wholeSecondReads = 1.0 / c.clockReadCost;
+    if (c.countsTheWholeSecond) {
+      EXPECT_GE(counter.reads, 0.99 * wholeSecondReads);
+    } else {
+      // The short stretch, and the reads of the last steps of the reading after the sleep.
+      EXPECT_LT(counter.reads, 0.05 * wholeSecondReads);
+    }
   }
 }
 

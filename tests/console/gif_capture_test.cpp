@@ -1,0 +1,213 @@
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/headless/gif_capture.h"
+#include "console/screen.h"
+#include "tests/support/scratch.h"
+
+namespace drels {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DecodedFrame {
+  int x, y, width, height;
+  int delay;  // hundredths of a second
+};
+
+// The GIF read back with giflib's reader.
+struct Decoded {
+  std::vector<std::uint32_t> palette;
+  std::vector<DecodedFrame> frames;
+  std::vector<std::uint8_t> last;  // the picture after the last frame, 640 x 480 indices
+  int TotalDelay() const {
+    int total = 0;
+    for (const DecodedFrame& f : frames) total += f.delay;
+    return total;
+  }
+};
+
+Decoded Decode(const std::string& path) {
+  Decoded out;
+  int code = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
+  if (gif == nullptr) {
+    ADD_FAILURE() << "cannot open " << path << ": " << GifErrorString(code);
+    return out;
+  }
+  if (DGifSlurp(gif) != GIF_OK) {
+    ADD_FAILURE() << "cannot read " << path << ": " << GifErrorString(gif->Error);
+    DGifCloseFile(gif, &code);
+    return out;
+  }
+  EXPECT_EQ(gif->SWidth, kScreenWidth);
+  EXPECT_EQ(gif->SHeight, kScreenHeight);
+  if (gif->SColorMap != nullptr) {
+    for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
+      const GifColorType c = gif->SColorMap->Colors[i];
+      out.palette.push_back(std::uint32_t{c.Red} << 16 | std::uint32_t{c.Green} << 8 | c.Blue);
+    }
+  }
+  out.last.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0xFF);
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    const GifImageDesc& d = image.ImageDesc;
+    GraphicsControlBlock control{};
+    EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
+    out.frames.push_back({d.Left, d.Top, d.Width, d.Height, control.DelayTime});
+    for (int y = 0; y < d.Height; ++y) {
+      for (int x = 0; x < d.Width; ++x) {
+        out.last[static_cast<std::size_t>(d.Top + y) * kScreenWidth + d.Left + x] =
+            image.RasterBits[static_cast<std::size_t>(y) * d.Width + x];
+      }
+    }
+  }
+  DGifCloseFile(gif, &code);
+  return out;
+}
+
+void Paint(Screen& screen, int x0, int y0, int width, int height, int colour) {
+  for (int y = y0; y < y0 + height; ++y) {
+    for (int x = x0; x < x0 + width; ++x) screen.Set(x, y, colour);
+  }
+}
+
+class GifCaptureTest : public ::testing::Test {
+ protected:
+  std::string Capture(double from, const std::vector<std::pair<double, void (*)(Screen&)>>& steps,
+                      double end) {
+    const std::string path = scratch.Path("run.gif");
+    GifCapture capture(from);
+    std::string error;
+    EXPECT_TRUE(capture.Open(path, error)) << error;
+    for (const auto& [at, paint] : steps) {
+      paint(screen);
+      capture.OnFrame(screen, at);
+    }
+    EXPECT_TRUE(capture.Finish(screen, end, error)) << error;
+    return path;
+  }
+
+  test::ScratchDir scratch;
+  Screen screen;
+};
+
+TEST_F(GifCaptureTest, AFrameForEachChangeOnlyItsRectangleInThePcPalette) {
+  const Decoded gif =
+      Decode(Capture(0,
+                     {{0.0, [](Screen& s) { s.Set(5, 5, 9); }},
+                      {0.5, [](Screen& s) { Paint(s, 100, 200, 10, 4, 14); }},
+                      {0.51, [](Screen& s) { Paint(s, 300, 210, 2, 2, 12); }},  // too soon: merged
+                      {1.234, [](Screen& s) { s.Set(639, 479, 15); }},
+                      {1.5, [](Screen&) {}},  // the same picture: no frame
+                      {2.0, [](Screen& s) { s.Set(639, 479, 15); }}},
+                     3.0));
+  ASSERT_EQ(gif.palette.size(), kPalette.size());
+  for (std::size_t i = 0; i < kPalette.size(); ++i) EXPECT_EQ(gif.palette[i], kPalette[i]) << i;
+  ASSERT_EQ(gif.frames.size(), 3u);
+  const DecodedFrame first = gif.frames[0];
+  EXPECT_EQ((std::vector<int>{first.x, first.y, first.width, first.height, first.delay}),
+            (std::vector<int>{0, 0, 640, 480, 50}));
+  const DecodedFrame merged = gif.frames[1];
+  EXPECT_EQ((std::vector<int>{merged.x, merged.y, merged.width, merged.height, merged.delay}),
+            (std::vector<int>{100, 200, 202, 12, 73}));
+  const DecodedFrame corner = gif.frames[2];
+  EXPECT_EQ((std::vector<int>{corner.x, corner.y, corner.width, corner.height, corner.delay}),
+            (std::vector<int>{639, 479, 1, 1, 177}));
+  EXPECT_EQ(gif.TotalDelay(), 300);
+  // Laid one over the other, the frames give the last picture.
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      ASSERT_EQ(gif.last[static_cast<std::size_t>(y) * kScreenWidth + x], screen.At(x, y))
+          << x << "," << y;
+    }
+  }
+}
+
+TEST_F(GifCaptureTest, DelaysCarryTheirRoundingAndNeverGoBelowTwoHundredths) {
+  struct Case {
+    const char* name;
+    double step;  // seconds between changes
+    int shortest;
+  };
+  for (const Case& c : {Case{"a third of a second", 1.0 / 3, 33}, Case{"every 7 ms", 0.007, 2}}) {
+    SCOPED_TRACE(c.name);
+    Screen screen;
+    const std::string path = scratch.Path("steps.gif");
+    GifCapture capture(0);
+    std::string error;
+    ASSERT_TRUE(capture.Open(path, error)) << error;
+    for (int i = 0; i < 300; ++i) {
+      screen.Set(i % 640, i / 640, 1 + i % 15);
+      capture.OnFrame(screen, i * c.step);
+    }
+    const double end = 300 * c.step;
+    ASSERT_TRUE(capture.Finish(screen, end, error)) << error;
+    const Decoded gif = Decode(path);
+    ASSERT_FALSE(gif.frames.empty());
+    int shortest = 1 << 20;
+    for (const DecodedFrame& f : gif.frames) shortest = std::min(shortest, f.delay);
+    EXPECT_EQ(shortest, c.shortest);
+    EXPECT_EQ(gif.TotalDelay(), std::lround(end * 100));
+  }
+}
+
+TEST_F(GifCaptureTest, StartsWithThePictureOfItsFirstSecond) {
+  const Decoded gif = Decode(Capture(10,
+                                     {{1.0, [](Screen& s) { s.Set(1, 1, 4); }},
+                                      {9.0, [](Screen& s) { s.Set(2, 2, 5); }},
+                                      {12.0, [](Screen& s) { s.Set(3, 3, 6); }}},
+                                     20.0));
+  ASSERT_EQ(gif.frames.size(), 2u);
+  EXPECT_EQ(gif.frames[0].width, 640);
+  EXPECT_EQ(gif.frames[0].delay, 200);
+  EXPECT_EQ(gif.last[1 * kScreenWidth + 1], 4);
+  EXPECT_EQ(gif.last[2 * kScreenWidth + 2], 5);
+  EXPECT_EQ(gif.TotalDelay(), 1000);
+}
+
+TEST_F(GifCaptureTest, AFailedWriteLeavesNoFile) {
+  // Files of this process may grow to 4 KiB: the GIF's writes fail beyond that.
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 4096;
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string path = scratch.Path("big.gif");
+  GifCapture capture(0);
+  std::string error;
+  bool finished = capture.Open(path, error);
+  if (finished) {
+    std::uint32_t noise = 12345;
+    for (int i = 0; i < 20; ++i) {
+      for (int y = 0; y < kScreenHeight; y += 3) {
+        for (int x = 0; x < kScreenWidth; x += 3) {
+          noise = noise * 1103515245u + 12345u;
+          screen.Set(x, y, static_cast<int>(noise >> 28));
+        }
+      }
+      capture.OnFrame(screen, i * 0.1);
+    }
+    finished = capture.Finish(screen, 3.0, error);
+  }
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(finished);
+  EXPECT_NE(error.find("cannot write " + path), std::string::npos) << error;
+  EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_empty(scratch.path())) << "a partial file was left";
+}
+
+}  // namespace
+}  // namespace drels
