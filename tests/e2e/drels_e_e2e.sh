@@ -81,6 +81,8 @@ length_field() {
 }
 xdotool key F5
 sleep 0.5
+# The program takes one key a pass (slower in a sanitizer build), so each phase waits for the
+# keys to be taken rather than a fixed time: the Ctrl+F1s have 1.5 s, F1 3 s to show.
 rounds=""
 for round in 1 2 3 4 5 6; do
   before=$(length_field)
@@ -88,19 +90,20 @@ for round in 1 2 3 4 5 6; do
     xdotool key ctrl+F1
     sleep 0.3
   done
-  sleep 0.3
+  sleep 1.5
   after_ctrl=$(length_field)
   xdotool key F1
-  sleep 0.6
-  after_f1=$(length_field)
-  if [[ $before == "$after_ctrl" && $after_ctrl != "$after_f1" ]]; then
+  f1_changed_it() { [[ $(length_field) != "$after_ctrl" ]]; }
+  f1=same
+  wait_for 3 f1_changed_it && f1=changed
+  if [[ $before == "$after_ctrl" && $f1 == changed ]]; then
     rounds=ok
     break
   fi
   rounds+=" round $round: $([[ $before == "$after_ctrl" ]] && echo same || echo changed) after Ctrl+F1,"
-  rounds+=" $([[ $after_ctrl == "$after_f1" ]] && echo same || echo changed) after F1;"
+  rounds+=" $f1 after F1;"
 done
-[[ $rounds == ok ]] || fail_seen ctrl_f1 "Ctrl+F1 changed worm 1's length:$rounds"
+[[ $rounds == ok ]] || fail_seen ctrl_f1 "no round in which F1 changed worm 1's length and Ctrl+F1 did not:$rounds"
 
 # Keys pressed while a worm eats are dropped, so Enter is pressed again every 2 s until the
 # program ends; once one is acted on, the rest only cut the two closing pauses short.
