@@ -12,11 +12,11 @@
 
 namespace drels {
 
-int RunDesktopProgram(const Build& build, const char* programName) {
+int RunOnSdlHost(const Build& build, const char* programName, const OpenSdlHost& open) {
   FailOversizedWrites();
   try {
     std::string error;
-    std::unique_ptr<SdlHost> host = SdlHost::Open(programName, error);
+    std::unique_ptr<SdlHost> host = open(error);
     if (!host) {
       std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
       return 1;
@@ -27,6 +27,12 @@ int RunDesktopProgram(const Build& build, const char* programName) {
     std::fprintf(stderr, "%s: %s\n", programName, e.what());
     return 1;
   }
+}
+
+int RunDesktopProgram(const Build& build, const char* programName) {
+  return RunOnSdlHost(build, programName, [programName](std::string& error) {
+    return SdlHost::Open(programName, error);
+  });
 }
 
 }  // namespace drels

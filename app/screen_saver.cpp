@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,29 +9,16 @@
 #include "app/desktop.h"
 #include "app/saver_options.h"
 #include "builds/build.h"
-#include "console/console.h"
 #include "console/sdl/sdl_host.h"
-#include "program/run_program.h"
 
 namespace drels {
 namespace {
 
 // World after world in the saver's window, unattended, until the daemon ends it (SIGTERM).
 int RunScreenSaver(const Build& build, const char* programName, unsigned long windowId) {
-  try {
-    std::string error;
-    std::unique_ptr<SdlHost> host = SdlHost::OpenInWindow(windowId, error);
-    if (!host) {
-      std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
-      return 1;
-    }
-    Console console(*host);
-    const Build unattended = UnattendedOf(build);
-    return RunProgram(console, unattended);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", programName, e.what());
-    return 1;
-  }
+  return RunOnSdlHost(UnattendedOf(build), programName, [windowId](std::string& error) {
+    return SdlHost::OpenInWindow(windowId, error);
+  });
 }
 
 }  // namespace
