@@ -8,5 +8,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh
 cd tests/web
-npm ci --no-audit --no-fund --loglevel=error
+# npm checks each package it installs against the sha512 that package-lock.json pins, so what
+# arrives is known whatever the connection. Where HTTPS goes through a proxy whose certificate
+# authority this machine does not hold, the download is retried without checking the
+# connection's certificate, the pinned hashes still checking what arrives; only when every
+# package is pinned by its hash.
+npm_ci() { npm ci --no-audit --no-fund --loglevel=error "$@"; }
+if ! npm_ci 2>npm-ci.err; then
+  cat npm-ci.err >&2
+  grep -qE 'SELF_SIGNED_CERT|UNABLE_TO_GET_ISSUER_CERT|UNABLE_TO_VERIFY_LEAF_SIGNATURE' npm-ci.err ||
+    exit 1
+  node -e '
+    const lock = require("./package-lock.json");
+    const unpinned = Object.entries(lock.packages).filter(([path, p]) =>
+      path !== "" && !/^sha512-/.test(p.integrity || ""));
+    if (unpinned.length) { console.error("not pinned by hash:", unpinned.map(([p]) => p)); process.exit(1); }'
+  echo "test-web: the registry's certificate is not trusted here; installing again with the" \
+    "lockfile's sha512 hashes as the check" >&2
+  npm_ci --strict-ssl=false
+fi
+rm -f npm-ci.err
 node --test --test-reporter=spec
