@@ -1,5 +1,6 @@
 // Music strings of any bytes, played one after the other as the program plays them, with the
 // octave and note length carried over; and the whole input again from any starting state.
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,10 @@ bool IsRest(unsigned char c) {
   return c == 'p' || c == 'P';
 }
 
+bool IsStyle(unsigned char c) {
+  return c == 'm' || c == 'M';
+}
+
 // A byte a command never takes as its own: a split in front of one cannot change the meaning.
 bool StartsCommandSafely(unsigned char c) {
   return c != '+' && c != '#' && c != '-' && !(c >= '0' && c <= '9');
@@ -42,7 +47,14 @@ void CheckState(const MusicState& state) {
 // sounding 7/8 of it at a pitch inside the range of the seven octaves.
 void CheckTones(std::string_view music, const std::vector<Tone>& tones) {
   std::size_t next = 0;
-  for (unsigned char c : music) {
+  for (std::size_t i = 0; i < music.size(); ++i) {
+    const auto c = static_cast<unsigned char>(music[i]);
+    // A style command takes the letter after it: "MB" is no note B.
+    if (IsStyle(c) && i + 1 < music.size() &&
+        std::isalpha(static_cast<unsigned char>(music[i + 1]))) {
+      ++i;
+      continue;
+    }
     if (!IsNote(c) && !IsRest(c)) continue;
     FUZZ_CHECK(next < tones.size());
     const Tone& tone = tones[next++];
@@ -102,7 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // carried over, the input gives the same notes.
   if (!input.empty()) {
     std::size_t cut = data[0] % (input.size() + 1);
-    while (cut < input.size() && !StartsCommandSafely(data[cut])) ++cut;
+    while (cut < input.size() &&
+           (!StartsCommandSafely(data[cut]) || (cut > 0 && IsStyle(data[cut - 1])))) {
+      ++cut;
+    }
     MusicState parts;
     std::vector<Tone> twice = ParseMusic(input.substr(0, cut), parts);
     const std::vector<Tone> rest = ParseMusic(input.substr(cut), parts);

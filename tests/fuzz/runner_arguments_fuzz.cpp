@@ -1,6 +1,7 @@
 // The headless runner's command line: the key script of --keys on its own, the whole input as
 // arguments (one a line), and the first line as the value of --start and of --date, checked
 // against a reading of its own.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -90,6 +91,12 @@ void CheckParsed(const std::vector<std::string>& args) {
   std::string error;
   if (!ParseRunnerArguments(args, options, error)) {
     FUZZ_CHECK(!error.empty());
+    return;
+  }
+  if (options.help) {
+    // --help (or -h) asks for the usage alone: it is among the arguments, and nothing runs.
+    FUZZ_CHECK(std::find(args.begin(), args.end(), "--help") != args.end() ||
+               std::find(args.begin(), args.end(), "-h") != args.end());
     return;
   }
   FUZZ_CHECK(args.size() % 2 == 0);  // every flag with its value
