@@ -95,7 +95,10 @@ wait_probe() {
 
 start_probe SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 # The window carries the program's icon.
-xprop -id "$window" _NET_WM_ICON | grep -aq "Icon (64 x 64)" || fail "the window has no 64 x 64 icon"
+# (Read whole first: grep -q would stop reading the long list of pixels, and under pipefail
+# xprop's broken pipe would fail the check.)
+icon=$(xprop -id "$window" _NET_WM_ICON)
+grep -aq "Icon (64 x 64)" <<<"$icon" || fail "the window has no 64 x 64 icon"
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry:/ {print $2}'; }
 has_geometry() { [[ "$(geometry)" == "$1" ]]; }
 wait_for 20 has_geometry 1280x1024 || fail "the window is $(geometry), not full screen"
