@@ -40,7 +40,9 @@ test('the Dutch page starts its next world in the page, keeping the waiting key'
     await press('Minus', 6, 150);
     await press('ArrowDown', 10, 30);
     const verdict = (l) => /^PRINT 1 1 \d+ "worm [12] (uitgeput|verzadigd)/.test(l);
-    for (let round = 0; round < 20 && !has(world, verdict); ++round) {
+    // Keys are dropped while a worm eats, and meals come often in a fast world, so a slow
+    // machine may need many rounds; each ends as soon as the verdict is there.
+    for (let round = 0; round < 60 && !has(world, verdict); ++round) {
       for (const worm of ['F5', 'F6']) {
         await press(worm, 1, 30);
         await press('F9', 26, 30);
