@@ -82,28 +82,34 @@ length_field() {
 xdotool key F5
 sleep 0.5
 # The program takes one key a pass (slower in a sanitizer build), so each phase waits for the
-# keys to be taken rather than a fixed time: the Ctrl+F1s have 1.5 s, F1 3 s to show.
+# keys to be taken rather than a fixed time: Ctrl+F1 has 1 s, F1 or F9 2 s to show. A meal of
+# either worm drops the keys pressed during it, so up to 20 short rounds are tried.
 rounds=""
-for round in 1 2 3 4 5 6; do
+for round in $(seq 1 20); do
   before=$(length_field)
-  for _ in 1 2 3; do
-    xdotool key ctrl+F1
-    sleep 0.3
-  done
-  sleep 1.5
+  xdotool key ctrl+F1
+  sleep 1
   after_ctrl=$(length_field)
-  xdotool key F1
-  f1_changed_it() { [[ $(length_field) != "$after_ctrl" ]]; }
+  # The key that must change it: F1, or F9 in every other round, so the length stays away from
+  # its bounds however many rounds it takes.
+  control=F1
+  ((round % 2 == 0)) && control=F9
+  xdotool key "$control"
+  # Each look is a screenshot, which costs a loaded machine more than the program's passes:
+  # look every 0.3 s.
   f1=same
-  wait_for 3 f1_changed_it && f1=changed
+  for _ in $(seq 1 7); do
+    sleep 0.3
+    [[ $(length_field) != "$after_ctrl" ]] && { f1=changed; break; }
+  done
   if [[ $before == "$after_ctrl" && $f1 == changed ]]; then
     rounds=ok
     break
   fi
   rounds+=" round $round: $([[ $before == "$after_ctrl" ]] && echo same || echo changed) after Ctrl+F1,"
-  rounds+=" $f1 after F1;"
+  rounds+=" $f1 after $control;"
 done
-[[ $rounds == ok ]] || fail_seen ctrl_f1 "no round in which F1 changed worm 1's length and Ctrl+F1 did not:$rounds"
+[[ $rounds == ok ]] || fail_seen ctrl_f1 "no round in which F1 or F9 changed worm 1's length and Ctrl+F1 did not:$rounds"
 
 # Keys pressed while a worm eats are dropped, so Enter is pressed again every 2 s until the
 # program ends; once one is acted on, the rest only cut the two closing pauses short.
