@@ -22,8 +22,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # Hex colours of a root-window screenshot, upper case.
 colours_of() { convert "$1" -format %c histogram:info:- | grep -o '#[0-9A-Fa-f]\{6\}' | tr a-f A-F; }
 shoot() { import -window root "$work/$1.png"; [[ -n "$shots" ]] && cp "$work/$1.png" "$shots/" || true; }
-# fail_seen NAME WHAT: fails; the report keeps a screenshot of what the screen showed.
-fail_seen() { fail "$2"; }
 
 cd "$work"
 SDL_AUDIODRIVER=dummy "$program" 2>"$work/stderr" &
@@ -52,11 +50,11 @@ command_page() { ! row_has 9 55FFFF && row_has 10 AAAAAA; }
 # Tab is no command, but it is a key: it ends the first countdown (the welcome line in row 9
 # gives way to the command page) within its half-second tick, not after 20 s.
 xdotool key Tab
-wait_for 3 command_page || fail_seen tab "Tab did not end the first countdown"
+wait_for 3 command_page || fail "Tab did not end the first countdown"
 # Delete ends the second: the panel is drawn over the page in row 1 at once, and the about
 # screen's last line takes its grey (after a countdown that runs out, row 1 stays empty).
 xdotool key Delete
-wait_for 3 row_has 1 AAAAAA || fail_seen delete "Delete did not end the second countdown"
+wait_for 3 row_has 1 AAAAAA || fail "Delete did not end the second countdown"
 sleep 3.5 # the closing fanfare and the one-second calibration; the worms set off
 for k in F5 F2 F7 F1 period; do
   xdotool key "$k"
@@ -97,19 +95,19 @@ for round in $(seq 1 20); do
   xdotool key "$control"
   # Each look is a screenshot, which costs a loaded machine more than the program's passes:
   # look every 0.3 s.
-  f1=same
+  by_key=same
   for _ in $(seq 1 7); do
     sleep 0.3
-    [[ $(length_field) != "$after_ctrl" ]] && { f1=changed; break; }
+    [[ $(length_field) != "$after_ctrl" ]] && { by_key=changed; break; }
   done
-  if [[ $before == "$after_ctrl" && $f1 == changed ]]; then
+  if [[ $before == "$after_ctrl" && $by_key == changed ]]; then
     rounds=ok
     break
   fi
   rounds+=" round $round: $([[ $before == "$after_ctrl" ]] && echo same || echo changed) after Ctrl+F1,"
-  rounds+=" $f1 after $control;"
+  rounds+=" $by_key after $control;"
 done
-[[ $rounds == ok ]] || fail_seen ctrl_f1 "no round in which F1 or F9 changed worm 1's length and Ctrl+F1 did not:$rounds"
+[[ $rounds == ok ]] || fail "no round in which F1 or F9 changed worm 1's length and Ctrl+F1 did not:$rounds"
 
 # Keys pressed while a worm eats are dropped, so Enter is pressed again every 2 s until the
 # program ends; once one is acted on, the rest only cut the two closing pauses short.
