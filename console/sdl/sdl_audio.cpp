@@ -56,6 +56,13 @@ bool SdlAudio::Drained() const {
   return device_ == 0 || SDL_GetQueuedAudioSize(device_) == 0;
 }
 
+SdlAudio::Clock::duration SdlAudio::Queued() const {
+  if (device_ == 0) return Clock::duration::zero();
+  const auto samples = SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t);
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(static_cast<double>(samples) / kSampleRate));
+}
+
 void SdlAudio::Finish(Clock::time_point now) {
   if (device_ == 0) return;
   SDL_ClearQueuedAudio(device_);

@@ -29,6 +29,8 @@ class SdlAudio {
   bool Queue(std::span<const std::int16_t> samples);
   // True once every queued sample has gone to the device.
   bool Drained() const;
+  // How long the samples still queued will sound.
+  Clock::duration Queued() const;
   // The tune has gone to the device: it is paused, and closed once the device has sounded
   // what it still holds (CloseIfDue).
   void Finish(Clock::time_point now);

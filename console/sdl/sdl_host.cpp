@@ -32,6 +32,7 @@ constexpr int kInterruptedStatus = 130;
 // A tune whose samples the device has not taken this long after its end is given up, so a
 // stalled audio device cannot hold the program still.
 constexpr auto kAudioGrace = std::chrono::seconds(1);
+// The shortest sleep while the device takes a tune's last samples.
 constexpr auto kDrainPoll = std::chrono::milliseconds(2);
 // How often reading the clock also handles the window's events.
 constexpr double kEventsEverySeconds = 0.005;
@@ -90,8 +91,13 @@ class SdlDesktop final : public SdlHost {
     const bool sounding = audio_ && audio_->Queue(RenderSquareWaves(tones, kSampleRate));
     WaitUntil(end, [] { return false; });
     if (sounding) {
-      WaitUntil(
-          end + kAudioGrace, [this] { return audio_->Drained(); }, kDrainPoll);
+      // The device takes what is still queued at its own pace: sleep as long as that lasts,
+      // rather than asking every few milliseconds.
+      const Clock::time_point giveUp = end + kAudioGrace;
+      while (!audio_->Drained() && Clock::now() < giveUp) {
+        const Clock::duration rest = std::max<Clock::duration>(audio_->Queued(), kDrainPoll);
+        WaitUntil(std::min(giveUp, Clock::now() + rest), [] { return false; });
+      }
       audio_->Finish(Clock::now());
     }
   }
@@ -167,16 +173,15 @@ class SdlDesktop final : public SdlHost {
   }
 
   // Sleeps until `end` or until `done`, handling events and showing changed frames meanwhile.
-  // It wakes for events, for the next frame that is due, and every `poll` at the latest;
-  // otherwise it sleeps, so a long wait costs next to no processor time.
-  void WaitUntil(Clock::time_point end, const std::function<bool()>& done,
-                 Clock::duration poll = Clock::duration::max()) {
+  // It wakes for events and for the next frame that is due; otherwise it sleeps, so a long
+  // wait costs next to no processor time.
+  void WaitUntil(Clock::time_point end, const std::function<bool()>& done) {
     for (;;) {
       PumpEvents();
       if (done()) return;
       const Clock::time_point now = Clock::now();
       if (now >= end) return;
-      Clock::time_point wake = std::min(end, now + std::min(poll, end - now));
+      Clock::time_point wake = end;
       if (video_ && screen_ != nullptr) wake = std::min(wake, video_->NextFrameDue(*screen_));
       if (audio_) wake = std::min(wake, audio_->CloseDue());
       SleepFor(wake - now);

@@ -11,6 +11,7 @@
 
 #include "console/screen.h"
 #include "console/sdl/picture_scaler.h"
+#include "console/sdl/x11_put.h"
 
 namespace drels {
 
@@ -18,7 +19,8 @@ namespace drels {
 // black, nearest-neighbour. It starts full-screen at the desktop's resolution. The picture is
 // drawn straight into the window's pixels and only the rectangles that changed are sent to the
 // display: with software rendering, scaling and sending the whole window each frame would cost
-// a large share of a processor.
+// a large share of a processor. On X11 the small changes of most frames go out as plain images
+// that need no reply from the server (X11Put).
 class SdlVideo {
  public:
   using Clock = std::chrono::steady_clock;
@@ -60,6 +62,7 @@ class SdlVideo {
   SDL_Surface* surface_ = nullptr;  // the window's pixels when last drawn into
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
+  std::unique_ptr<X11Put> put_;              // for the window's surface, where it suits
   SDL_Surface* canvas_ = nullptr;            // 32-bit pixels for windows whose own pixels are not
   std::array<std::uint32_t, 16> colours_{};  // the palette in the pixels' format
   PictureScaler scaler_;

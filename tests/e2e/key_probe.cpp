@@ -1,8 +1,10 @@
 // A small program on the desktop host and the console, driven by the end-to-end script: it
 // draws a filled circle and a line of text, plays one tone, then prints every key text it gets
-// as hex (one line each, e.g. "003b" for F1) until Escape. On "r" it starts its own program
-// file anew, as the Dutch build does for its next world: in the same process and window, with
-// the keys that wait in the buffer.
+// as hex (one line each, e.g. "003b" for F1) until Escape; after each key a small disc in the
+// lower right turns light green (an even count of keys) or light red (odd), a change of a few
+// pixels such as a world's pass makes. On "r" it starts its own program file anew, as the Dutch
+// build does for its next world: in the same process and window, with the keys that wait in
+// the buffer.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -31,6 +33,7 @@ int Probe(drels::Console& console) {
   console.PlayMusic("l4o2a");  // 440 Hz, sounding 0.4375 s of 0.5 s
   std::printf("ready\n");
   std::fflush(stdout);
+  int keys = 0;
   for (;;) {
     const std::string keyText = console.PollKey();
     if (keyText.empty()) {
@@ -38,6 +41,9 @@ int Probe(drels::Console& console) {
       continue;
     }
     PrintHex(keyText);
+    const int colour = ++keys % 2 == 0 ? 10 : 12;
+    console.DrawCircle(600, 440, 10, colour);
+    console.FillRegion(600, 440, colour, colour);
     if (keyText == drels::key::Escape) return 0;
     if (keyText == "r") {
       std::string error;

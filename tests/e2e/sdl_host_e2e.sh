@@ -116,16 +116,21 @@ pixels_are() {
     [[ "${got:0:6}" == "$want" ]] || return 1
   done
 }
+# What the last screenshot holds at each point, for a failure's report.
+show_pixels() {
+  local point x y want
+  for point in "$@"; do
+    IFS=, read -r x y want <<<"$point"
+    echo "  pixel ($x, $y): $(convert "$shot" -format "%[hex:u.p{$x,$y}]" info:- 2>&1) (want $want)" >&2
+  done
+}
 expected_pixels=(
   640,512,FF5555 830,512,FF5555 840,512,FFFFFF 841,512,FFFFFF 842,512,000000
   640,312,FFFFFF 640,313,FFFFFF 640,311,000000 440,512,FFFFFF 439,512,000000
   640,10,000000 640,1000,000000 0,31,000000 1279,1023,000000
 )
 if ! wait_for 20 pixels_are "${expected_pixels[@]}"; then
-  for point in "${expected_pixels[@]}"; do
-    IFS=, read -r x y want <<<"$point"
-    echo "  pixel ($x, $y): $(convert "$shot" -format "%[hex:u.p{$x,$y}]" info:- 2>&1) (want $want)" >&2
-  done
+  show_pixels "${expected_pixels[@]}"
   fail "the picture is not scaled by 2 and centred"
 fi
 convert "$shot" -crop 160x32+0+32 -format %c histogram:info:- | grep -qi "#FFFF55" ||
@@ -139,6 +144,12 @@ xdotool type +
 xdotool key period Tab Delete ctrl+F1 alt+a
 keys_arrived() { [[ $(wc -l <"$work/probe.out") -ge 11 ]]; }
 wait_for 20 keys_arrived || fail "not every key arrived"
+# Ten keys: the disc at (600, 440) is light green, drawn as a small change of the picture.
+disc=(1200,912,55FF55 1180,912,55FF55 1200,890,000000)
+if ! wait_for 20 pixels_are "${disc[@]}"; then
+  show_pixels "${disc[@]}"
+  fail "the small change after the keys is not on the screen"
+fi
 
 # Alt+Enter: a window of twice the picture's size; no key for the probe.
 xdotool key alt+Return
