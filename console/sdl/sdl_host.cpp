@@ -33,7 +33,7 @@ constexpr int kInterruptedStatus = 130;
 // stalled audio device cannot hold the program still.
 constexpr auto kAudioGrace = std::chrono::seconds(1);
 // The shortest sleep while the device takes a tune's last samples.
-constexpr auto kDrainPoll = std::chrono::milliseconds(2);
+constexpr auto kShortestDrainSleep = std::chrono::milliseconds(2);
 // How often reading the clock also handles the window's events.
 constexpr double kEventsEverySeconds = 0.005;
 
@@ -95,7 +95,8 @@ class SdlDesktop final : public SdlHost {
       // rather than asking every few milliseconds.
       const Clock::time_point giveUp = end + kAudioGrace;
       while (!audio_->Drained() && Clock::now() < giveUp) {
-        const Clock::duration rest = std::max<Clock::duration>(audio_->Queued(), kDrainPoll);
+        const Clock::duration rest =
+            std::max<Clock::duration>(audio_->Queued(), kShortestDrainSleep);
         WaitUntil(std::min(giveUp, Clock::now() + rest), [] { return false; });
       }
       audio_->Finish(Clock::now());

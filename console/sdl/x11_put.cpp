@@ -13,10 +13,8 @@ namespace drels {
 struct X11Put::X {
   Display* display = nullptr;
   Window window = 0;
-  Visual* visual = nullptr;
-  int depth = 0;
-  GC gc = nullptr;
   XImage* image = nullptr;  // over the surface's pixels, which it does not own
+  GC gc = nullptr;
 };
 
 namespace {
@@ -48,54 +46,41 @@ std::unique_ptr<X11Put> X11Put::For(SDL_Window* window, const SDL_Surface& surfa
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
     return nullptr;
   }
-  auto x = std::make_unique<X>();
-  x->display = info.info.x11.display;
-  x->window = info.info.x11.window;
+  Display* display = info.info.x11.display;
+  const Window xWindow = info.info.x11.window;
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(x->display, x->window, &attributes) == 0) return nullptr;
-  x->visual = attributes.visual;
-  x->depth = attributes.depth;
-  x->gc = XCreateGC(x->display, x->window, 0, nullptr);
-  if (x->gc == nullptr) return nullptr;
-  WidenSendBuffer(ConnectionNumber(x->display));
-  std::unique_ptr<X11Put> put(new X11Put(std::move(x)));
-  if (!put->Use(surface)) return nullptr;
+  if (XGetWindowAttributes(display, xWindow, &attributes) == 0 ||
+      !SamePixels(attributes.visual, surface)) {
+    return nullptr;
+  }
+  auto x = std::make_unique<X>();
+  x->display = display;
+  x->window = xWindow;
+  x->image =
+      XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                   static_cast<char*>(surface.pixels), static_cast<unsigned>(surface.w),
+                   static_cast<unsigned>(surface.h), 32, surface.pitch);
+  if (x->image == nullptr) return nullptr;
+  std::unique_ptr<X11Put> put(new X11Put(std::move(x)));  // frees the image from here on
+  if (put->x_->image->bits_per_pixel != 32) return nullptr;
+  // The pixels are 32-bit words in this machine's order; Xlib turns them into the server's.
+  put->x_->image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  put->x_->gc = XCreateGC(display, xWindow, 0, nullptr);
+  if (put->x_->gc == nullptr) return nullptr;
+  WidenSendBuffer(ConnectionNumber(display));
   return put;
 }
 
 X11Put::X11Put(std::unique_ptr<X> x) : x_(std::move(x)) {}
 
 X11Put::~X11Put() {
-  Release();
-  XFreeGC(x_->display, x_->gc);
+  x_->image->data = nullptr;  // the surface's pixels, SDL's to free
+  XDestroyImage(x_->image);
+  if (x_->gc != nullptr) XFreeGC(x_->display, x_->gc);
   XFlush(x_->display);
 }
 
-void X11Put::Release() {
-  if (x_->image == nullptr) return;
-  x_->image->data = nullptr;  // the surface's pixels, SDL's to free
-  XDestroyImage(x_->image);
-  x_->image = nullptr;
-}
-
-bool X11Put::Use(const SDL_Surface& surface) {
-  Release();
-  if (!SamePixels(x_->visual, surface)) return false;
-  x_->image = XCreateImage(x_->display, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, 0,
-                           static_cast<char*>(surface.pixels), static_cast<unsigned>(surface.w),
-                           static_cast<unsigned>(surface.h), 32, surface.pitch);
-  if (x_->image == nullptr) return false;
-  if (x_->image->bits_per_pixel != 32) {
-    Release();
-    return false;
-  }
-  // The pixels are 32-bit words in this machine's order; Xlib turns them into the server's.
-  x_->image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  return true;
-}
-
 void X11Put::Send(std::span<const SDL_Rect> rects) {
-  if (x_->image == nullptr) return;
   for (const SDL_Rect& rect : rects) {
     XPutImage(x_->display, x_->window, x_->gc, x_->image, rect.x, rect.y, rect.x, rect.y,
               static_cast<unsigned>(rect.w), static_cast<unsigned>(rect.h));

@@ -15,8 +15,9 @@ namespace drels {
 // picture still goes SDL's way, through shared memory, which costs less for a whole window.
 class X11Put {
  public:
-  // For `window`, or nullptr when it is not on X11 or its visual does not hold the pixels
-  // as the surface has them (SDL's update then serves for every frame).
+  // For `window` and its present `surface` (a new surface, after a resize, needs a new one),
+  // or nullptr when it is not on X11 or its visual does not hold the pixels as the surface has
+  // them (SDL's update then serves for every frame).
   static std::unique_ptr<X11Put> For(SDL_Window* window, const SDL_Surface& surface);
   ~X11Put();
   X11Put(const X11Put&) = delete;
@@ -28,8 +29,6 @@ class X11Put {
  private:
   struct X;
   explicit X11Put(std::unique_ptr<X> x);
-  bool Use(const SDL_Surface& surface);
-  void Release();
 
   std::unique_ptr<X> x_;
 };
