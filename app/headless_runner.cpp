@@ -224,10 +224,10 @@ int RunHeadless(const RunnerOptions& options) {
       std::fprintf(stderr, "drels_headless: %s\n", error.c_str());
       return 1;
     }
-    host.WatchFrames(
-        [&capture](const Screen& screen, double seconds) { capture.OnFrame(screen, seconds); });
+    host.WatchFrames([&capture](const Screen& screen, std::span<const PictureRect> changed,
+                                double seconds) { capture.OnFrame(screen, changed, seconds); });
   }
-  Console console(host);
+  Console console(host, host.Observer());
   int status = RunProgram(console, options.dutch ? DutchBuild() : EnglishBuild());
 
   auto report = [&](bool ok) {
@@ -240,7 +240,10 @@ int RunHeadless(const RunnerOptions& options) {
   if (!text.empty()) report(host.WriteText(console.text(), text, error));
   if (!trace.empty()) report(host.WriteTrace(trace, error));
   if (!wav.empty()) report(host.WriteWav(wav, error));
-  if (!gif.empty()) report(capture.Finish(console.screen(), host.Elapsed(), error));
+  if (!gif.empty()) {
+    host.Present();  // the last change, if it was not shown yet
+    report(capture.Finish(host.Elapsed(), error));
+  }
   return status;
 }
 

@@ -19,7 +19,7 @@ HeadlessOptions Quiet() {
 
 void BM_DrawCircleRadius20(benchmark::State& state) {
   HeadlessHost host(Quiet());
-  Console console(host);
+  Console console(host, host.Observer());
   int colour = 0;
   for (auto _ : state) {
     console.DrawCircle(320, 240, 20.0f, colour);
@@ -31,7 +31,7 @@ BENCHMARK(BM_DrawCircleRadius20);
 
 void BM_FillRegionInsideRadius40(benchmark::State& state) {
   HeadlessHost host(Quiet());
-  Console console(host);
+  Console console(host, host.Observer());
   console.DrawCircle(320, 240, 40.0f, 15);
   int fill = 3;
   for (auto _ : state) {
@@ -44,7 +44,7 @@ BENCHMARK(BM_FillRegionInsideRadius40);
 
 void BM_ClearScreenAndPrintEveryRow(benchmark::State& state) {
   HeadlessHost host(Quiet());
-  Console console(host);
+  Console console(host, host.Observer());
   const std::string row(kTextColumns, 'W');
   for (auto _ : state) {
     console.ClearScreen();

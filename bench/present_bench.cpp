@@ -26,13 +26,14 @@ void MeasurePresent(benchmark::State& state, Change change) {
     return;
   }
   Screen screen;
+  PictureChanges changes(screen);
   SdlVideo::Clock::time_point now = SdlVideo::Clock::now();
-  video->Present(screen, now);  // the first frame draws everything
+  video->Present(screen, changes, now);  // the first frame draws everything
   int step = 0;
   for (auto _ : state) {
     change(state, screen, step++);
     now += std::chrono::seconds(1);
-    video->Present(screen, now);
+    video->Present(screen, changes, now);
   }
 }
 

@@ -18,7 +18,7 @@ void BM_MainCyclePass(benchmark::State& state) {
   options.keepTrace = false;
   options.stopAfter = 1e12;
   drels::HeadlessHost host(options);
-  drels::Console console(host);
+  drels::Console console(host, host.Observer());
   drels::World world{};
   drels::Stage stage{world, console, drels::EnglishBuild()};
   drels::bench::StartRoamingWorld(stage, false);

@@ -6,13 +6,13 @@
 #include <span>
 #include <utility>
 
-#include "console/append_file.h"
 #include "console/clock_text.h"
 #include "console/glyphs.h"
 #include "console/random_fraction.h"
 #include "console/raster.h"
 #include "console/stop.h"
 #include "console/text_format.h"
+#include "console/tune.h"
 
 namespace drels {
 namespace {
@@ -31,8 +31,16 @@ std::span<const double> Values(std::initializer_list<double> values) {
 
 }  // namespace
 
-Console::Console(Host& host) : host_(host) {
-  host_.Attach(screen_, keys_);
+Console::Console(Host& host, ConsoleObserver& observer)
+    : host_(host),
+      observer_(observer),
+      screen_(host.terminal().screen),
+      keys_(host.terminal().keys) {}
+
+ConsoleObserver& Console::Unwatched() {
+  // Holds nothing: every console may share it.
+  static Unobserved nobody;
+  return nobody;
 }
 
 // --- Screen -----------------------------------------------------------------------------------
@@ -107,7 +115,7 @@ void Console::PrintOnScreen(std::string_view text, Line line) {
   const bool wraps = wrapPending_ && !text.empty();
   const int row = wraps ? std::min(row_ + 1, kTextRows) : row_;
   const int column = wraps ? 1 : column_;
-  host_.OnPrint(row, column, colour_, text);
+  observer_.OnPrint(row, column, colour_, text);
   PutText(text);
   if (line == Line::End) EndLine();
 }
@@ -128,17 +136,17 @@ void Console::PrintFormatted(std::string_view format, std::initializer_list<doub
 // --- Files ------------------------------------------------------------------------------------
 
 void Console::PrintIntoFile(std::string_view text, Line line) {
-  if (!file_.IsOpen()) Fail("cannot write a line: no file is open");
+  if (!file_) Fail("cannot write a line: no file is open");
   pendingLine_ += text;
   if (line == Line::End) WritePendingLine();
 }
 
 void Console::WritePendingLine() {
   std::string error;
-  if (!file_.Append(pendingLine_ + "\r\n", error)) {
-    Fail("cannot write to " + WhereIs(fileName_) + ": " + error);
+  if (!AppendLine(*file_, pendingLine_ + "\r\n", error)) {
+    Fail("cannot write to " + host_.Store().WhereIs(fileName_) + ": " + error);
   }
-  host_.OnAppend(pendingLine_);
+  observer_.OnAppend(pendingLine_);
   pendingLine_.clear();
 }
 
@@ -159,15 +167,18 @@ void Console::OpenAppend(std::string_view name) {
   CloseFile();
   std::string error;
   const std::string path(name);
-  if (!file_.Open(path, error)) Fail("cannot open " + WhereIs(path) + ": " + error);
+  file_ = host_.Store().OpenForAppending(path, error);
+  if (!file_) Fail("cannot open " + host_.Store().WhereIs(path) + ": " + error);
   fileName_ = path;
 }
 
 void Console::CloseFile() {
-  if (!file_.IsOpen()) return;
+  if (!file_) return;
   if (!pendingLine_.empty()) WritePendingLine();
   std::string error;
-  if (!file_.Close(error)) Fail("cannot close " + WhereIs(fileName_) + ": " + error);
+  const bool closed = file_->Close(error);
+  file_.reset();
+  if (!closed) Fail("cannot close " + host_.Store().WhereIs(fileName_) + ": " + error);
 }
 
 // --- Keyboard, clock, random ------------------------------------------------------------------
@@ -178,7 +189,7 @@ std::string Console::PollKey() {
 }
 
 float Console::ClockSeconds() {
-  const auto seconds = static_cast<float>(host_.TimeOfDay());
+  const auto seconds = static_cast<float>(clock_.TimeOfDay(host_.ReadClocks()));
   // Just before midnight the nearest float may be 86400 itself, which is the next day's 0.
   return seconds < 86400.0f ? seconds : std::nextafter(86400.0f, 0.0f);
 }
@@ -222,9 +233,9 @@ void Console::Wait(double seconds) {
 // --- Sound ------------------------------------------------------------------------------------
 
 void Console::PlayMusic(std::string_view music) {
-  host_.OnPlay(music);
+  observer_.OnPlay(music);
   const std::vector<Tone> tones = ParseMusic(music, music_);
-  host_.PlayTones(tones);
+  host_.PlayTune(Tune(tones));
 }
 
 // --- Date, time, program ----------------------------------------------------------------------
@@ -234,23 +245,24 @@ std::string Console::DateText() {
 }
 
 std::string Console::TimeText() {
-  return TimeTextOf(host_.WallTimeOfDay());
+  return TimeTextOf(host_.ReadClocks().wallTimeOfDay);
 }
 
 void Console::EndProgram() {
   CloseFile();
-  host_.OnEnd();
+  observer_.OnEnd();
   throw Stop{Stop::Then::EndProgram, 0, {}};
 }
 
 void Console::RunProgramFile(std::string_view name) {
   CloseFile();
-  host_.OnRun(name);
+  observer_.OnRun(name);
   throw Stop{Stop::Then::RunProgramFile, 0, std::string(name)};
 }
 
 void Console::Fail(std::string message) {
-  file_.Abandon();
+  if (file_) file_->Abandon();
+  file_.reset();
   pendingLine_.clear();
   throw Stop{Stop::Then::EndProgram, kFailedStatus, std::move(message)};
 }

@@ -2,17 +2,20 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/append_file.h"
 #include "console/host.h"
 #include "console/key_queue.h"
+#include "console/local_clock.h"
 #include "console/music.h"
+#include "console/observer.h"
 #include "console/screen.h"
 #include "console/text_grid.h"
+#include "console/text_store.h"
 
 namespace drels {
 
@@ -24,11 +27,12 @@ struct ToFileTag {};
 inline constexpr ToFileTag ToFile{};
 
 // The console the world draws, prints, listens and plays through. It is the same on every host;
-// the host only shows, sounds, times and starts things.
+// the host only shows, sounds, times and starts things. `observer` sees what the program does
+// (the trace); it and the host outlive the console.
 class Console {
  public:
-  explicit Console(Host& host);
-  ~Console() = default;  // closes a file left open (its unfinished line is not written)
+  explicit Console(Host& host, ConsoleObserver& observer = Unwatched());
+  ~Console() = default;  // abandons a file left open (its unfinished line is not written)
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -91,13 +95,15 @@ class Console {
   [[noreturn]] void Fail(std::string message);
 
   // --- For the program and its tests ------------------------------------------------------
-  void NoteWorld(int number) { host_.OnWorld(number); }
+  void NoteWorld(int number) { observer_.OnWorld(number); }
   // The next fractions RandomFraction returns, before it goes back to the generator.
   void ScriptRandom(std::vector<float> fractions);
   Host& host() { return host_; }
   const Screen& screen() const { return screen_; }
   const TextGrid& text() const { return text_; }
   KeyQueue& keys() { return keys_; }
+  // The console that nobody watches.
+  static ConsoleObserver& Unwatched();
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
   int textColour() const { return colour_; }
@@ -112,10 +118,12 @@ class Console {
 
   // Implementation state; see console.cpp.
   Host& host_;
-  Screen screen_;
+  ConsoleObserver& observer_;
+  Screen& screen_;  // the host's
+  KeyQueue& keys_;  // the host's
   TextGrid text_;
-  KeyQueue keys_;
   MusicState music_;
+  LocalClock clock_;
   int row_ = 1;
   int column_ = 1;
   // The last column was just printed: the next character goes to column 1 of the next row,
@@ -125,7 +133,7 @@ class Console {
   std::mt19937_64 random_{0};
   std::vector<float> scripted_;
   std::size_t scriptedNext_ = 0;
-  AppendFile file_;
+  std::unique_ptr<StoredFile> file_;
   std::string fileName_;
   std::string pendingLine_;
 };

@@ -7,6 +7,9 @@ namespace drels {
 // The exit status of a program that ended because something failed (a file it could not write,
 // a program file it could not start); the message says what and where.
 inline constexpr int kFailedStatus = 1;
+// The exit status of a program ended at once by Ctrl+Break, Ctrl+C or a signal, as an
+// interrupted program ends (128 + SIGINT).
+inline constexpr int kInterruptedStatus = 130;
 
 // Thrown to leave a world for good. Caught only by the loop over worlds (RunProgram),
 // so the stack never grows from one world to the next.

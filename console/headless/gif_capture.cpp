@@ -35,8 +35,7 @@ int WriteBytes(GifFileType* gif, const GifByteType* bytes, int count) {
 
 }  // namespace
 
-GifCapture::GifCapture(double fromSeconds)
-    : from_(fromSeconds), shown_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0) {}
+GifCapture::GifCapture(double fromSeconds) : from_(fromSeconds) {}
 
 GifCapture::~GifCapture() {
   if (encoder_ && encoder_->gif != nullptr) {
@@ -98,23 +97,18 @@ bool GifCapture::Open(const std::string& path, std::string& error) {
   return true;
 }
 
-void GifCapture::OnFrame(const Screen& screen, double seconds) {
+void GifCapture::OnFrame(const Screen& screen, std::span<const PictureRect> changed,
+                         double seconds) {
   if (!file_ || !error_.empty()) return;
   const long long start = Hundredths(std::max(seconds, from_));
-  // The rectangle in which the picture differs from what the GIF shows.
+  // The rectangle around all that changed.
   int x0 = kScreenWidth, y0 = kScreenHeight, x1 = -1, y1 = -1;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* row = screen.Row(y);
-    const std::uint8_t* shown = &shown_[static_cast<std::size_t>(y) * kScreenWidth];
-    if (std::memcmp(row, shown, kScreenWidth) == 0) continue;
-    int left = 0;
-    while (row[left] == shown[left]) ++left;
-    int right = kScreenWidth - 1;
-    while (row[right] == shown[right]) --right;
-    x0 = std::min(x0, left);
-    x1 = std::max(x1, right);
-    y0 = std::min(y0, y);
-    y1 = y;
+  for (const PictureRect& rect : changed) {
+    if (rect.width <= 0 || rect.height <= 0) continue;
+    x0 = std::min(x0, rect.x);
+    y0 = std::min(y0, rect.y);
+    x1 = std::max(x1, rect.x + rect.width - 1);
+    y1 = std::max(y1, rect.y + rect.height - 1);
   }
   if (!haveQueued_) {
     // The first frame is the whole picture: nothing shows beneath it.
@@ -143,8 +137,6 @@ void GifCapture::Queue(const Screen& screen, int x0, int y0, int x1, int y1, lon
   for (int y = y0; y <= y1; ++y) {
     const std::uint8_t* row = screen.Row(y) + x0;
     std::memcpy(&queued_.pixels[static_cast<std::size_t>(y - y0) * queued_.width], row,
-                static_cast<std::size_t>(queued_.width));
-    std::memcpy(&shown_[static_cast<std::size_t>(y) * kScreenWidth + x0], row,
                 static_cast<std::size_t>(queued_.width));
   }
   haveQueued_ = true;
@@ -183,12 +175,11 @@ void GifCapture::Write(const Frame& frame, long long delayHundredths) {
   }
 }
 
-bool GifCapture::Finish(const Screen& screen, double seconds, std::string& error) {
+bool GifCapture::Finish(double seconds, std::string& error) {
   if (!file_ || !encoder_ || encoder_->gif == nullptr) {
     error = "cannot write " + path_ + ": not opened";
     return false;
   }
-  OnFrame(screen, seconds);
   if (haveQueued_) {
     Write(queued_,
           std::max(kShortestDelay, Hundredths(std::max(seconds, from_)) - queued_.startHundredths));

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "console/headless/atomic_file.h"
+#include "console/picture_fit.h"
 #include "console/screen.h"
 
 namespace drels {
@@ -28,11 +30,12 @@ class GifCapture {
 
   // Starts the file; false with the reason in `error`.
   bool Open(const std::string& path, std::string& error);
-  // The picture shown from virtual second `seconds` on.
-  void OnFrame(const Screen& screen, double seconds);
+  // The picture shown from virtual second `seconds` on, in which `changed` differs from the
+  // picture shown before (see PictureChanges).
+  void OnFrame(const Screen& screen, std::span<const PictureRect> changed, double seconds);
   // The last picture, shown until `seconds`, and the file's end; false with the reason in
   // `error` when any part of it could not be written (then no file is left).
-  bool Finish(const Screen& screen, double seconds, std::string& error);
+  bool Finish(double seconds, std::string& error);
 
  private:
   struct Frame {
@@ -50,7 +53,6 @@ class GifCapture {
   std::string path_;
   std::optional<AtomicFile> file_;  // gone once the file failed
   std::unique_ptr<Encoder> encoder_;
-  std::vector<std::uint8_t> shown_;  // the picture the GIF shows after its frames so far
   Frame queued_;                     // the last frame, written when its delay is known
   bool haveQueued_ = false;
   std::string error_;  // the first failure

@@ -7,14 +7,11 @@
 
 #include "console/headless/atomic_file.h"
 #include "console/headless/headless_host.h"
+#include "console/square_wave.h"
 
 namespace drels {
 namespace {
 
-// 22 050 samples a second keeps a whole day's timeline within a WAV file's 4 GiB.
-constexpr int kSampleRate = 22050;
-constexpr double kAmplitude = 0.3 * 32767;  // a moderate volume
-constexpr double kFadeSeconds = 0.002;      // at each edge of a tone, so it does not click
 constexpr std::int64_t kChunkSamples = 1 << 16;
 
 void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
@@ -41,10 +38,58 @@ std::int64_t SampleAt(double seconds) {
   return std::llround(seconds * kSampleRate);
 }
 
+// Writes samples to the file as they fall due, silence where none were given.
+class SampleWriter {
+ public:
+  SampleWriter(AtomicFile& file, std::int64_t total) : file_(file), total_(total) {}
+
+  // `samples` from sample `at` on; where they meet samples not yet written, the two add up.
+  bool Add(std::int64_t at, const std::vector<std::int16_t>& samples, std::string& error) {
+    if (!WriteUpTo(at, error)) return false;
+    const auto offset = static_cast<std::size_t>(at - written_);
+    if (pending_.size() < offset + samples.size()) pending_.resize(offset + samples.size(), 0);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const int sum = pending_[offset + i] + samples[i];
+      pending_[offset + i] = static_cast<std::int16_t>(std::clamp(sum, -32767, 32767));
+    }
+    return true;
+  }
+
+  // Everything up to the end of the run.
+  bool Finish(std::string& error) { return WriteUpTo(total_, error); }
+
+ private:
+  // Writes the samples before `at` (at most the run's end): those pending, then silence.
+  bool WriteUpTo(std::int64_t at, std::string& error) {
+    at = std::min(at, total_);
+    while (written_ < at) {
+      const std::int64_t count = std::min(at - written_, kChunkSamples);
+      bytes_.clear();
+      for (std::int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const std::int16_t sample = index < pending_.size() ? pending_[index] : 0;
+        PutLittleEndian(bytes_, static_cast<std::uint16_t>(sample), 2);
+      }
+      if (!file_.Write(bytes_.data(), bytes_.size(), error)) return false;
+      pending_.erase(pending_.begin(),
+                     pending_.begin() + std::min(pending_.size(), static_cast<std::size_t>(count)));
+      written_ += count;
+    }
+    return true;
+  }
+
+  AtomicFile& file_;
+  std::int64_t total_;
+  std::int64_t written_ = 0;
+  std::vector<std::int16_t> pending_;  // from sample written_ on
+  std::string bytes_;
+};
+
 }  // namespace
 
-// The whole run's timeline: square waves where tunes sounded, silence everywhere else. The
-// file is rendered chunk by chunk, so a long run needs no more memory than a short one.
+// The whole run's timeline: every tune as the desktop sounds it, sample for sample, and
+// silence everywhere else. Each tune is rendered when its turn comes, so a long run needs no
+// more memory than its longest tune.
 bool HeadlessHost::WriteWav(const std::string& path, std::string& error) const {
   if (!options_.keepAudio) {
     error = "cannot write " + path + ": the run kept no audio";
@@ -60,40 +105,11 @@ bool HeadlessHost::WriteWav(const std::string& path, std::string& error) const {
   if (!file.Open(path, error)) return false;
   const std::string header = WavHeader(static_cast<std::uint32_t>(dataBytes));
   if (!file.Write(header.data(), header.size(), error)) return false;
-
-  const double fadeSamples = kFadeSeconds * kSampleRate;
-  std::vector<double> mix;
-  std::string bytes;
-  std::size_t firstSpan = 0;
-  for (std::int64_t chunk = 0; chunk < samples; chunk += kChunkSamples) {
-    const std::int64_t chunkEnd = std::min(chunk + kChunkSamples, samples);
-    mix.assign(static_cast<std::size_t>(chunkEnd - chunk), 0.0);
-    while (firstSpan < audio_.size() &&
-           SampleAt(audio_[firstSpan].startSeconds + audio_[firstSpan].seconds) <= chunk) {
-      ++firstSpan;
-    }
-    for (std::size_t s = firstSpan; s < audio_.size(); ++s) {
-      const ToneSpan& span = audio_[s];
-      const std::int64_t begin = SampleAt(span.startSeconds);
-      const std::int64_t end = SampleAt(span.startSeconds + span.seconds);
-      if (begin >= chunkEnd) break;
-      for (std::int64_t i = std::max(begin, chunk); i < std::min(end, chunkEnd); ++i) {
-        const double t = static_cast<double>(i - begin) / kSampleRate;
-        const double phase = t * span.frequencyHz - std::floor(t * span.frequencyHz);
-        const double fade = std::min({1.0, static_cast<double>(i - begin) / fadeSamples,
-                                      static_cast<double>(end - 1 - i) / fadeSamples});
-        mix[static_cast<std::size_t>(i - chunk)] += (phase < 0.5 ? 1.0 : -1.0) * fade;
-      }
-    }
-    bytes.clear();
-    for (double value : mix) {
-      const auto sample =
-          static_cast<std::int16_t>(std::lround(std::clamp(value * kAmplitude, -32767.0, 32767.0)));
-      PutLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
-    }
-    if (!file.Write(bytes.data(), bytes.size(), error)) return false;
+  SampleWriter writer(file, samples);
+  for (const TuneAt& played : audio_) {
+    if (!writer.Add(SampleAt(played.startSeconds), played.tune.Samples(), error)) return false;
   }
-  return file.Commit(error);
+  return writer.Finish(error) && file.Commit(error);
 }
 
 }  // namespace drels

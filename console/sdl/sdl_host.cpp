@@ -10,24 +10,21 @@
 #include <limits>
 #include <thread>
 
-#include "console/sdl/local_clock.h"
-#include "console/sdl/program_file.h"
-#include "console/sdl/quiet_stderr.h"
+#include "console/changed_rects.h"
+#include "console/posix/append_file.h"
+#include "console/posix/program_file.h"
+#include "console/posix/quiet_stderr.h"
+#include "console/posix/system_clock.h"
 #include "console/sdl/sdl_audio.h"
 #include "console/sdl/sdl_keys.h"
 #include "console/sdl/sdl_video.h"
 #include "console/sdl/signal_wake.h"
-#include "console/sdl/square_wave.h"
 #include "console/stop.h"
 
 namespace drels {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Ctrl+Break, Ctrl+C, SIGINT and SIGTERM end the program at once, as an interrupted program
-// does (128 + SIGINT); the window's close button ends it as the user's own choice, status 0.
-constexpr int kInterruptedStatus = 130;
 
 // A tune whose samples the device has not taken this long after its end is given up, so a
 // stalled audio device cannot hold the program still.
@@ -60,35 +57,31 @@ class SdlDesktop final : public SdlHost {
         audio_(std::move(audio)),
         readsKeys_(readsKeys) {}
 
-  void Attach(const Screen& screen, KeyQueue& keys) override {
-    screen_ = &screen;
-    keys_ = &keys;
-  }
+  Terminal& terminal() override { return terminal_; }
 
   // A loop that only reads the clock (the calibration of the pass delay) must still end at once
   // on the close button, a signal or Ctrl+C: every few milliseconds a clock reading also
   // handles the window's events. Between those it costs one comparison.
-  double TimeOfDay() override {
-    const double now = clock_.TimeOfDay();
-    if (now - lastEvents_ >= kEventsEverySeconds || now < lastEvents_) {
-      lastEvents_ = now;
+  ClockReading ReadClocks() override {
+    const ClockReading now = clock_.Read();
+    if (now.steadySeconds - lastEvents_ >= kEventsEverySeconds) {
+      lastEvents_ = now.steadySeconds;
       HandleEvents();
     }
     return now;
   }
-  double WallTimeOfDay() override { return clock_.WallTimeOfDay(); }
   CalendarDate Today() override { return clock_.Today(); }
 
   void PumpEvents() override {
     if (audio_) audio_->CloseIfDue(Clock::now());
     if (!video_) return;
     HandleEvents();
-    if (screen_ != nullptr) video_->Present(*screen_, Clock::now());
+    video_->Present(terminal_.screen, changes_, Clock::now());
   }
 
-  void PlayTones(std::span<const Tone> tones) override {
-    const Clock::time_point end = Clock::now() + Seconds(TonesSeconds(tones));
-    const bool sounding = audio_ && audio_->Queue(RenderSquareWaves(tones, kSampleRate));
+  void PlayTune(const Tune& tune) override {
+    const Clock::time_point end = Clock::now() + Seconds(tune.Seconds());
+    const bool sounding = audio_ && audio_->Queue(tune.Samples());
     WaitUntil(end, [] { return false; });
     if (sounding) {
       // The device takes what is still queued at its own pace: sleep as long as that lasts,
@@ -105,8 +98,10 @@ class SdlDesktop final : public SdlHost {
 
   void Wait(double seconds, bool untilKey) override {
     const Clock::time_point end = Clock::now() + Seconds(seconds);
-    WaitUntil(end, [this, untilKey] { return untilKey && keys_ != nullptr && !keys_->Empty(); });
+    WaitUntil(end, [this, untilKey] { return untilKey && !terminal_.keys.Empty(); });
   }
+
+  TextStore& Store() override { return store_; }
 
   bool StartProgramFile(std::string_view /*name*/, std::string& error) override {
     // The next world is this very program started anew, whatever name the build gives it (a
@@ -170,7 +165,7 @@ class SdlDesktop final : public SdlHost {
   }
 
   void Push(std::string_view keyText) {
-    if (keys_ != nullptr) keys_->Push(keyText);  // a full buffer drops the key, as on a PC
+    terminal_.keys.Push(keyText);  // a full buffer drops the key, as on a PC
   }
 
   // Sleeps until `end` or until `done`, handling events and showing changed frames meanwhile.
@@ -183,7 +178,7 @@ class SdlDesktop final : public SdlHost {
       const Clock::time_point now = Clock::now();
       if (now >= end) return;
       Clock::time_point wake = end;
-      if (video_ && screen_ != nullptr) wake = std::min(wake, video_->NextFrameDue(*screen_));
+      if (video_) wake = std::min(wake, video_->NextFrameDue(changes_));
       if (audio_) wake = std::min(wake, audio_->CloseDue());
       SleepFor(wake - now);
     }
@@ -209,11 +204,12 @@ class SdlDesktop final : public SdlHost {
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<SdlAudio> audio_;
   bool readsKeys_;
-  LocalClock clock_;
+  Terminal terminal_;
+  PictureChanges changes_{terminal_.screen};
+  DirectoryStore store_;
+  SystemClock clock_;
   SdlKeyboard keyboard_;
-  double lastEvents_ = 0;  // the time of day when a clock reading last handled events
-  const Screen* screen_ = nullptr;
-  KeyQueue* keys_ = nullptr;
+  double lastEvents_ = 0;  // the steady clock when a clock reading last handled events
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/sdl/picture_fit.h"
+#include "console/picture_fit.h"
 #include "console/sdl/window_icon.h"
 #include "console/sdl/x11_window.h"
 
@@ -98,8 +98,7 @@ std::unique_ptr<SdlVideo> SdlVideo::Adopt(SDL_Window* window, std::string& error
 }
 
 SdlVideo::SdlVideo(SDL_Window* window)
-    : window_(window), shown_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0) {
-  changed_.reserve(kScreenHeight / kChangedBandRows + 1);
+    : window_(window) {
   updated_.reserve(kScreenHeight / kChangedBandRows + 1);
   ReadRefreshRate();
 }
@@ -140,12 +139,12 @@ void SdlVideo::ToggleFullScreen() {
   redraw_ = true;
 }
 
-bool SdlVideo::Changed(const Screen& screen) const {
-  return redraw_ || screen.Generation() != generation_;
+bool SdlVideo::Changed(const PictureChanges& changes) const {
+  return redraw_ || changes.Pending();
 }
 
-SdlVideo::Clock::time_point SdlVideo::NextFrameDue(const Screen& screen) const {
-  return Changed(screen) ? lastFrame_ + framePeriod_ : Clock::time_point::max();
+SdlVideo::Clock::time_point SdlVideo::NextFrameDue(const PictureChanges& changes) const {
+  return Changed(changes) ? lastFrame_ + framePeriod_ : Clock::time_point::max();
 }
 
 bool SdlVideo::Prepare(SDL_Surface*& surface) {
@@ -180,7 +179,7 @@ bool SdlVideo::Prepare(SDL_Surface*& surface) {
   return true;
 }
 
-void SdlVideo::Draw(const Screen& screen, SDL_Surface* surface) {
+void SdlVideo::Draw(const Screen& screen, PictureChanges& changes, SDL_Surface* surface) {
   SDL_Surface* pixels = canvas_ != nullptr ? canvas_ : surface;
   PixelTarget target;
   target.pixels = static_cast<std::uint8_t*>(pixels->pixels);
@@ -189,16 +188,11 @@ void SdlVideo::Draw(const Screen& screen, SDL_Surface* surface) {
   updated_.clear();
   if (redraw_) {
     SDL_FillRect(pixels, nullptr, target.colours[0]);
-    changed_.assign(1, PictureRect{0, 0, kScreenWidth, kScreenHeight});
+    changes.ShowAllAgain();
     updated_.push_back(SDL_Rect{0, 0, surface->w, surface->h});
-  } else {
-    FindChangedRects(screen.Data(), shown_.data(), changed_);
   }
-  for (const PictureRect& rect : changed_) {
+  for (const PictureRect& rect : changes.Take()) {
     scaler_.Draw(screen.Data(), rect, target);
-    const std::size_t begin = static_cast<std::size_t>(rect.y) * kScreenWidth;
-    std::memcpy(&shown_[begin], screen.Row(rect.y),
-                static_cast<std::size_t>(rect.height) * kScreenWidth);
     if (!redraw_) {
       const PictureRect out = scaler_.OutputOf(rect);
       updated_.push_back(SDL_Rect{out.x, out.y, out.width, out.height});
@@ -209,15 +203,14 @@ void SdlVideo::Draw(const Screen& screen, SDL_Surface* surface) {
   }
 }
 
-void SdlVideo::Present(const Screen& screen, Clock::time_point now) {
-  if (!Changed(screen) || now < lastFrame_ + framePeriod_) return;
+void SdlVideo::Present(const Screen& screen, PictureChanges& changes, Clock::time_point now) {
+  if (!Changed(changes) || now < lastFrame_ + framePeriod_) return;
   SDL_Surface* surface = nullptr;
   if (!Prepare(surface)) return;  // no pixels to draw into now (minimised): try again later
   const bool locked = SDL_MUSTLOCK(surface);
   if (locked && SDL_LockSurface(surface) != 0) return;
-  Draw(screen, surface);
+  Draw(screen, changes, surface);
   if (locked) SDL_UnlockSurface(surface);
-  generation_ = screen.Generation();
   redraw_ = false;
   lastFrame_ = now;
   if (put_ && Small(updated_, *surface)) {

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "console/changed_rects.h"
+#include "console/picture_scaler.h"
 #include "console/screen.h"
-#include "console/sdl/picture_scaler.h"
 #include "console/sdl/x11_put.h"
 
 namespace drels {
@@ -40,23 +41,23 @@ class SdlVideo {
   void ToggleFullScreen();
   // The window must be drawn again, though the picture did not change (exposed, resized).
   void Redraw() { redraw_ = true; }
-  // Shows `screen` if it (or the window) changed since the last frame, but no sooner than one
-  // refresh of the display after that frame.
-  void Present(const Screen& screen, Clock::time_point now);
+  // Shows the `changes` of `screen` if there are any (or the window must be drawn again), but
+  // no sooner than one refresh of the display after the last frame.
+  void Present(const Screen& screen, PictureChanges& changes, Clock::time_point now);
   // When the next frame is due: the earliest moment Present will show a change that waits,
   // or Clock::time_point::max() when nothing waits.
-  Clock::time_point NextFrameDue(const Screen& screen) const;
+  Clock::time_point NextFrameDue(const PictureChanges& changes) const;
 
  private:
   explicit SdlVideo(SDL_Window* window);
   // Takes a new window over: its first surface, and the cursor hidden.
   static std::unique_ptr<SdlVideo> Adopt(SDL_Window* window, std::string& error);
-  bool Changed(const Screen& screen) const;
+  bool Changed(const PictureChanges& changes) const;
   void ReadRefreshRate();
   // Fits the picture to the window's pixels (new after a resize); false when there are none.
   bool Prepare(SDL_Surface*& surface);
-  // Draws the rectangles in `changed_` into the window's pixels; all of it on a redraw.
-  void Draw(const Screen& screen, SDL_Surface* surface);
+  // Draws the changed rectangles into the window's pixels; all of it on a redraw.
+  void Draw(const Screen& screen, PictureChanges& changes, SDL_Surface* surface);
 
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;  // the window's pixels when last drawn into
@@ -66,12 +67,9 @@ class SdlVideo {
   SDL_Surface* canvas_ = nullptr;            // 32-bit pixels for windows whose own pixels are not
   std::array<std::uint32_t, 16> colours_{};  // the palette in the pixels' format
   PictureScaler scaler_;
-  std::vector<std::uint8_t> shown_;  // the colour indices the window shows
-  std::vector<PictureRect> changed_;
   std::vector<SDL_Rect> updated_;
   bool redraw_ = true;
   bool reportFirstFrame_ = false;  // DRELS_REPORT_FIRST_FRAME is set
-  std::uint64_t generation_ = 0;
   Clock::duration framePeriod_{};
   Clock::time_point lastFrame_{};
 };

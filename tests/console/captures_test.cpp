@@ -37,7 +37,7 @@ class Captures : public ::testing::Test {
 
 TEST_F(Captures, ThePngShowsTheScreenInTheRealPalette) {
   HeadlessHost host;
-  Console console(host);
+  Console console(host, host.Observer());
   console.SetPixel(0, 0, 9);
   console.SetPixel(639, 479, 14);
   console.SetPixel(10, 20, 6);
@@ -66,7 +66,7 @@ TEST_F(Captures, ThePngShowsTheScreenInTheRealPalette) {
 
 TEST_F(Captures, TheTextDumpIsThirtyLinesOfEightyCharactersInUtf8) {
   HeadlessHost host;
-  Console console(host);
+  Console console(host, host.Observer());
   console.MoveCursor(2, 78);
   console.PrintText("\xF8\xF9\xDB");
   std::string error;
@@ -83,7 +83,7 @@ TEST_F(Captures, TheTextDumpIsThirtyLinesOfEightyCharactersInUtf8) {
 
 TEST_F(Captures, TheTraceFileHoldsOneLinePerEvent) {
   HeadlessHost host;
-  Console console(host);
+  Console console(host, host.Observer());
   console.NoteWorld(1);
   console.PlayMusic("l24o4a-");
   std::string error;
@@ -95,7 +95,7 @@ TEST_F(Captures, TheWavHoldsTheWholeTimelineWithSilenceBetweenTunes) {
   HeadlessOptions options;
   options.keepAudio = true;
   HeadlessHost host(options);
-  Console console(host);
+  Console console(host, host.Observer());
   console.Wait(1);
   console.PlayMusic("l4o2a");  // 440 Hz for 0.4375 s of 0.5 s
   console.Wait(0.5);
@@ -138,7 +138,7 @@ TEST_F(Captures, AFailedCaptureLeavesNoFileAndSaysWhy) {
   HeadlessOptions options;
   options.keepAudio = true;
   HeadlessHost host(options);
-  Console console(host);
+  Console console(host, host.Observer());
   const std::string missing = (scratch.path() / "no" / "such" / "dir" / "x").string();
   std::string error;
   EXPECT_FALSE(host.WritePng(console.screen(), missing, error));

@@ -24,7 +24,7 @@ using test::StopOf;
 
 TEST(VirtualClock, MovesOnlyByWaitsTunesAndTheCostOfReadsAndPolls) {
   HeadlessHost host;
-  Console console(host);
+  Console console(host, host.Observer());
   EXPECT_EQ(host.Elapsed(), 0);
   console.DrawCircle(100, 100, 20, 3);
   console.PrintText("nothing here takes time");
@@ -48,7 +48,7 @@ TEST(VirtualClock, WrapsAtMidnightAndTheDateRollsOver) {
                {{2, 29, 2000}, "03-01-2000"},  {{4, 30, 2001}, "05-01-2001"}};
   for (const auto& c : cases) {
     HeadlessHost host(StartingAt(86399.0, c.date));
-    Console console(host);
+    Console console(host, host.Observer());
     EXPECT_EQ(console.TimeText(), "23:59:59");
     const std::string before = console.DateText();
     console.Wait(1.5);
@@ -62,7 +62,7 @@ TEST(VirtualClock, WrapsAtMidnightAndTheDateRollsOver) {
   HeadlessOptions options = StartingAt(3600);
   options.stopAfter = 1e7;
   HeadlessHost host(options);
-  Console console(host);
+  Console console(host, host.Observer());
   console.Wait(3 * 86400 + 7200);
   EXPECT_EQ(console.TimeText(), "03:00:00");
   EXPECT_EQ(console.DateText(), "01-04-2000");
@@ -72,7 +72,7 @@ TEST(VirtualClock, ReadingJustBeforeMidnightStaysBelowADay) {
   HeadlessOptions options = StartingAt(86399.999);
   options.clockReadCost = 0;
   HeadlessHost host(options);
-  Console console(host);
+  Console console(host, host.Observer());
   const float reading = console.ClockSeconds();
   EXPECT_LT(reading, 86400.0f);
   EXPECT_GT(reading, 86399.9f);
@@ -92,7 +92,7 @@ TEST(VirtualClock, TheRunEndsWhenTheTimeIsUp) {
     HeadlessOptions options;
     options.stopAfter = 10;
     HeadlessHost host(options);
-    Console console(host);
+    Console console(host, host.Observer());
     Stop stop = StopOf([&] {
       for (;;) step(console);
     });
@@ -104,7 +104,7 @@ TEST(VirtualClock, TheRunEndsWhenTheTimeIsUp) {
   HeadlessOptions options;
   options.stopAfter = 10;
   HeadlessHost host(options);
-  Console console(host);
+  Console console(host, host.Observer());
   StopOf([&] { console.SleepOrKey(1000); });
   EXPECT_DOUBLE_EQ(host.Elapsed(), 10);  // a long wait stops right at the limit
 }
@@ -118,7 +118,7 @@ std::vector<std::string> TraceOfARun() {
   host.PressKeyAt(3, key::F1);
   host.PressKeyAt(12.25, key::Space);
   host.PressKeyAt(12.25, "x");
-  Console console(host);
+  Console console(host, host.Observer());
   StopOf([&] {
     console.SeedRandom(console.ClockSeconds());
     for (int pass = 1;; ++pass) {
@@ -151,7 +151,7 @@ TEST(VirtualClock, TwoRunsWithTheSameInputsAreIdentical) {
 
 TEST(VirtualClock, TraceLinesCarryTheSecondsSinceTheStart) {
   HeadlessHost host;
-  Console console(host);
+  Console console(host, host.Observer());
   host.Advance(12);
   console.NoteWorld(1);
   host.Advance(0.0002);
@@ -169,7 +169,7 @@ TEST(VirtualClock, TraceLinesCarryTheSecondsSinceTheStart) {
 
 TEST(VirtualClock, FramesArePresentedOnlyWhenThePictureChanged) {
   HeadlessHost host;
-  Console console(host);
+  Console console(host, host.Observer());
   console.PollKey();
   EXPECT_EQ(host.FramesPresented(), 0u);
   console.SetPixel(1, 1, 4);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/changed_rects.h"
 #include "console/headless/gif_capture.h"
 #include "console/screen.h"
 #include "tests/support/scratch.h"
@@ -82,19 +83,35 @@ void Paint(Screen& screen, int x0, int y0, int width, int height, int colour) {
   }
 }
 
+// What the headless host does: every frame with what changed in it, and at the end the last
+// change before the file is finished.
+struct Shown {
+  explicit Shown(const Screen& screen) : screen(screen), changes(screen) {}
+  void Frame(GifCapture& capture, double seconds) {
+    capture.OnFrame(screen, changes.Take(), seconds);
+  }
+  bool Finish(GifCapture& capture, double seconds, std::string& error) {
+    Frame(capture, seconds);
+    return capture.Finish(seconds, error);
+  }
+  const Screen& screen;
+  PictureChanges changes;
+};
+
 class GifCaptureTest : public ::testing::Test {
  protected:
   std::string Capture(double from, const std::vector<std::pair<double, void (*)(Screen&)>>& steps,
                       double end) {
     const std::string path = scratch.Path("run.gif");
     GifCapture capture(from);
+    Shown shown(screen);
     std::string error;
     EXPECT_TRUE(capture.Open(path, error)) << error;
     for (const auto& [at, paint] : steps) {
       paint(screen);
-      capture.OnFrame(screen, at);
+      shown.Frame(capture, at);
     }
-    EXPECT_TRUE(capture.Finish(screen, end, error)) << error;
+    EXPECT_TRUE(shown.Finish(capture, end, error)) << error;
     return path;
   }
 
@@ -145,14 +162,15 @@ TEST_F(GifCaptureTest, DelaysCarryTheirRoundingAndNeverGoBelowTwoHundredths) {
     Screen screen;
     const std::string path = scratch.Path("steps.gif");
     GifCapture capture(0);
+    Shown shown(screen);
     std::string error;
     ASSERT_TRUE(capture.Open(path, error)) << error;
     for (int i = 0; i < 300; ++i) {
       screen.Set(i % 640, i / 640, 1 + i % 15);
-      capture.OnFrame(screen, i * c.step);
+      shown.Frame(capture, i * c.step);
     }
     const double end = 300 * c.step;
-    ASSERT_TRUE(capture.Finish(screen, end, error)) << error;
+    ASSERT_TRUE(shown.Finish(capture, end, error)) << error;
     const Decoded gif = Decode(path);
     ASSERT_FALSE(gif.frames.empty());
     int shortest = 1 << 20;
@@ -186,6 +204,7 @@ TEST_F(GifCaptureTest, AFailedWriteLeavesNoFile) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const std::string path = scratch.Path("big.gif");
   GifCapture capture(0);
+  Shown shown(screen);
   std::string error;
   bool finished = capture.Open(path, error);
   if (finished) {
@@ -197,9 +216,9 @@ TEST_F(GifCaptureTest, AFailedWriteLeavesNoFile) {
           screen.Set(x, y, static_cast<int>(noise >> 28));
         }
       }
-      capture.OnFrame(screen, i * 0.1);
+      shown.Frame(capture, i * 0.1);
     }
-    finished = capture.Finish(screen, 3.0, error);
+    finished = shown.Finish(capture, 3.0, error);
   }
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, previous);

@@ -20,7 +20,7 @@ TEST(Keys, EveryKeyTextPressedReachesThePollInOrder) {
       key::Zero, key::Space, key::Plus, key::Minus, key::Period, "x"};
   HeadlessHost host;
   for (std::size_t i = 0; i < keys.size(); ++i) host.PressKeyAt(1.0 + i, keys[i]);
-  Console console(host);
+  Console console(host, host.Observer());
   EXPECT_EQ(console.PollKey(), "");
   for (std::size_t i = 0; i < keys.size(); ++i) {
     host.Advance(1.0);
@@ -36,7 +36,7 @@ TEST(Keys, PressesGivenInAnyOrderArriveByTheirTimes) {
   host.PressKeyAt(1, "a");
   host.PressKeyAt(1, "c");   // at the same moment as "a", and after it
   host.PressKeyAt(0.5, "");  // no key at all
-  Console console(host);
+  Console console(host, host.Observer());
   host.Advance(1.5);
   host.PressKeyAt(0.25, "d");  // already past: it comes at once, before "b"
   host.Advance(1);
@@ -48,7 +48,7 @@ TEST(Keys, PressesGivenInAnyOrderArriveByTheirTimes) {
 TEST(Keys, TheBufferHoldsSixteenKeysAndDropsTheRest) {
   HeadlessHost host;
   for (int i = 0; i < 20; ++i) host.PressKeyAt(0.5, std::string(1, static_cast<char>('a' + i)));
-  Console console(host);
+  Console console(host, host.Observer());
   host.Advance(1);
   EXPECT_EQ(console.keys().Size(), KeyQueue::kCapacity);
   std::string typed;
@@ -73,7 +73,7 @@ TEST(Keys, SleepOrKeyEndsAtTheFirstKeyPressedMeanwhileWhichStaysQueued) {
   host.PressKeyAt(2.5, key::F5);
   host.PressKeyAt(2.5, key::F6);
   host.PressKeyAt(9, "x");
-  Console console(host);
+  Console console(host, host.Observer());
   console.SleepOrKey(5);
   EXPECT_DOUBLE_EQ(host.Elapsed(), 2.5);
   console.SleepOrKey(10);  // the keys typed before do not end it; the next key does
@@ -89,7 +89,7 @@ TEST(Keys, SleepOrKeyEndsAtTheFirstKeyPressedMeanwhileWhichStaysQueued) {
 TEST(Keys, PlainWaitsAndTunesIgnoreKeysButDeliverThem) {
   HeadlessHost host;
   host.PressKeyAt(0.3, key::Space);
-  Console console(host);
+  Console console(host, host.Observer());
   console.Wait(1);
   EXPECT_DOUBLE_EQ(host.Elapsed(), 1);
   EXPECT_EQ(console.keys().Size(), 1u);

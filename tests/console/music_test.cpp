@@ -114,7 +114,7 @@ TEST(ParseMusic, GarbageNeitherCrashesNorHangs) {
 
 TEST(PlayMusic, TracesTheStringAndHoldsTheWorldForTheWholeTune) {
   HeadlessHost host;
-  Console console(host);
+  Console console(host, host.Observer());
   console.PlayMusic("l21o4c+<b-a>ga-cd");
   EXPECT_NEAR(host.Elapsed(), 14.0 / 21, 1e-9);
   console.PlayMusic("o3l24");  // nothing to hear, but the octave and length carry over

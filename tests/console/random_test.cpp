@@ -23,8 +23,8 @@ TEST(RandomFraction, TheLargestRandomNumberStaysBelowOne) {
 
 TEST(RandomFraction, IsUniformInTheUnitIntervalAndFollowsItsSeed) {
   HeadlessHost host;
-  Console first(host);
-  Console second(host);
+  Console first(host, host.Observer());
+  Console second(host, host.Observer());
   first.SeedRandom(43200.25f);
   second.SeedRandom(43200.25f);
   int buckets[10] = {};
@@ -49,7 +49,7 @@ TEST(RandomFraction, IsUniformInTheUnitIntervalAndFollowsItsSeed) {
 
 TEST(RandomFraction, ScriptedFractionsComeFirst) {
   HeadlessHost host;
-  Console console(host);
+  Console console(host, host.Observer());
   console.SeedRandom(1.0f);
   const float unscripted = console.RandomFraction();
   console.ScriptRandom({0.95f, 0.0f, 0.5f});

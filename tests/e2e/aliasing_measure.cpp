@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/sdl/square_wave.h"
-#include "tests/e2e/outside_harmonics.h"
+#include "console/square_wave.h"
+#include "tests/support/outside_harmonics.h"
 
 int main() {
   struct Note {

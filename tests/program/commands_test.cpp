@@ -33,7 +33,7 @@ std::vector<std::uint8_t> Field(const Console& console) {
 // What the field shows when worm `w` of `world` alone is drawn on an empty screen.
 std::vector<std::uint8_t> FieldWithOnly(const World& world, const Build& build, WormId w) {
   HeadlessHost host;
-  Console console(host);
+  Console console(host, host.Observer());
   console.OpenGraphicsScreen();
   World copy = world;
   Stage stage{copy, console, build};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "console/forwarding_host.h"
 #include "program/main_cycle.h"
 #include "program/motion.h"
 #include "program/numeric.h"
@@ -37,32 +38,21 @@ const CalibrationCase kCalibration[] = {
 };
 
 // Counts the clock reads of the headless host it passes everything to.
-class ClockReadCounter final : public Host {
+class ClockReadCounter final : public ForwardingHost {
  public:
-  explicit ClockReadCounter(HeadlessHost& inner) : inner_(inner) {}
+  using ForwardingHost::ForwardingHost;
   long reads = 0;
-  void Attach(const Screen& screen, KeyQueue& keys) override { inner_.Attach(screen, keys); }
-  double TimeOfDay() override {
+  ClockReading ReadClocks() override {
     ++reads;
-    return inner_.TimeOfDay();
+    return ForwardingHost::ReadClocks();
   }
-  CalendarDate Today() override { return inner_.Today(); }
-  void PumpEvents() override { inner_.PumpEvents(); }
-  void PlayTones(std::span<const Tone> tones) override { inner_.PlayTones(tones); }
-  void Wait(double seconds, bool untilKey) override { inner_.Wait(seconds, untilKey); }
-  bool StartProgramFile(std::string_view name, std::string& error) override {
-    return inner_.StartProgramFile(name, error);
-  }
-
- private:
-  HeadlessHost& inner_;
 };
 
 // Virtual seconds until the first reading that is a second after the first, on a host like
 // `options`.
 double WholeSecondEnds(const HeadlessOptions& options) {
   HeadlessHost host(options);
-  Console console(host);
+  Console console(host, host.Observer());
   const float t0 = console.ClockSeconds();
   while (SecondsBetween(t0, console.ClockSeconds()) < 1.0f) {
   }

@@ -8,6 +8,7 @@
 
 #include "builds/build.h"
 #include "console/console.h"
+#include "console/cp437_utf8.h"
 #include "console/headless/headless_host.h"
 #include "program/commands.h"
 #include "program/start_up.h"

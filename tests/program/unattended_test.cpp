@@ -24,7 +24,7 @@ TEST(Unattended, StartsInAWorldAndGoesFromWorldToWorldWithoutARecord) {
     HeadlessOptions options;
     options.stopAfter = 8 * 3600;
     HeadlessHost host(options);
-    Console console(host);
+    Console console(host, host.Observer());
     const Build saver = UnattendedOf(*build);
     EXPECT_EQ(RunProgram(console, saver), 0);  // stopped by the host's time limit
 

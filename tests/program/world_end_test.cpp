@@ -6,6 +6,7 @@
 
 #include "console/keys.h"
 #include "console/stop.h"
+#include "console/forwarding_host.h"
 #include "program/main_cycle.h"
 #include "program/properties.h"
 #include "program/run_program.h"
@@ -224,7 +225,7 @@ RunResult RunToEnter(const InScratchDir& dir, SetUp setUp) {
   // After the about screen, which takes some 42 s. A key pressed while a worm eats is lost, so
   // Enter is pressed three times.
   for (double at : {60.0, 61.3, 62.7}) host.PressKeyAt(at, key::Enter);
-  Console console(host);
+  Console console(host, host.Observer());
   ::testing::internal::CaptureStderr();
   const int status = RunProgram(console, EnglishBuild());
   std::string foot;
@@ -268,7 +269,7 @@ TEST(RunProgram, TellsItsObserverAfterEveryPass) {
   host.PressKeyAt(1, key::Space);
   host.PressKeyAt(21, key::Space);
   host.PressKeyAt(70, "x");  // no command: read by one pass and ignored
-  Console console(host);
+  Console console(host, host.Observer());
   PassCounter counter;
   RunProgram(console, EnglishBuild(), &counter);
   // Some 55 s of the world after the about screen, at fewer than 10 passes a second.
@@ -319,22 +320,13 @@ namespace drels::test {
 namespace {
 
 // The headless host, except that the program file cannot be started.
-class NoProgramFileHost final : public Host {
+class NoProgramFileHost final : public ForwardingHost {
  public:
-  explicit NoProgramFileHost(HeadlessOptions options) : inner_(options) {}
-  void Attach(const Screen& screen, KeyQueue& keys) override { inner_.Attach(screen, keys); }
-  double TimeOfDay() override { return inner_.TimeOfDay(); }
-  CalendarDate Today() override { return inner_.Today(); }
-  void PumpEvents() override { inner_.PumpEvents(); }
-  void PlayTones(std::span<const Tone> tones) override { inner_.PlayTones(tones); }
-  void Wait(double seconds, bool untilKey) override { inner_.Wait(seconds, untilKey); }
+  explicit NoProgramFileHost(HeadlessHost& inner) : ForwardingHost(inner) {}
   bool StartProgramFile(std::string_view, std::string& error) override {
     error = "not found";
     return false;
   }
-
- private:
-  HeadlessHost inner_;
 };
 
 TEST(RunProgram, TheDutchBuildBeginsTheNextWorldThroughItsProgramFile) {
@@ -342,7 +334,7 @@ TEST(RunProgram, TheDutchBuildBeginsTheNextWorldThroughItsProgramFile) {
   HeadlessOptions options;
   options.stopAfter = 4 * 3600;
   HeadlessHost host(options);
-  Console console(host);
+  Console console(host, host.Observer());
   EXPECT_EQ(RunProgram(console, DutchBuild()), 0);  // stopped by the host's time limit
   const std::vector<std::string>& trace = host.TraceLines();
   auto at = [&](std::string_view event) {
@@ -355,7 +347,8 @@ TEST(RunProgram, TheDutchBuildBeginsTheNextWorldThroughItsProgramFile) {
   EXPECT_NE(at("WORLD 2"), trace.end());
 
   InScratchDir failing;
-  NoProgramFileHost noFile(options);
+  HeadlessHost inner(options);
+  NoProgramFileHost noFile(inner);
   Console console2(noFile);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram(console2, DutchBuild()), 1);

@@ -89,7 +89,7 @@ HeadlessOptions HostOptions(double hours) {
 // The program's exit status, or -1 when it threw (which is then a violation).
 int RunWatched(HeadlessHost& host, const Build& build, InvariantWatch& watch) {
   int status = -1;
-  Console console(host);
+  Console console(host, host.Observer());
   try {
     status = RunProgram(console, build, &watch);
   } catch (const std::exception& e) {

@@ -1,4 +1,4 @@
-#include "console/sdl/picture_scaler.h"
+#include "console/picture_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "console/changed_rects.h"
 #include "console/screen.h"
 
 namespace drels {
@@ -31,25 +32,6 @@ struct Output {
   std::vector<std::uint32_t> pixels;
   PixelTarget target;
 };
-
-TEST(ChangedRects, OneRectanglePerBandAsNarrowAsItsChanges) {
-  std::vector<std::uint8_t> shown(kPicturePixels, 0);
-  std::vector<std::uint8_t> now = shown;
-  std::vector<PictureRect> rects;
-  FindChangedRects(now.data(), shown.data(), rects);
-  EXPECT_TRUE(rects.empty());
-
-  const auto set = [&](int x, int y) { now[static_cast<std::size_t>(y) * kScreenWidth + x] = 9; };
-  set(3, 17);    // band 16..31
-  set(600, 30);  // the same band
-  set(5, 20);
-  set(320, 100);                  // band 96..111
-  set(639, 479);                  // the last pixel, band 464..479
-  rects.push_back({1, 1, 1, 1});  // left over from an earlier frame
-  FindChangedRects(now.data(), shown.data(), rects);
-  const std::vector<PictureRect> expected = {{3, 17, 598, 14}, {320, 100, 1, 1}, {639, 479, 1, 1}};
-  EXPECT_EQ(rects, expected);
-}
 
 TEST(PictureScaler, WholeFactorMakesEachPixelASquareAndTouchesNothingElse) {
   PictureScaler scaler;

@@ -1,8 +1,6 @@
-#include <string>
-#include <string_view>
+#include "console/cp437_utf8.h"
 
 #include "console/cp437.h"
-#include "console/headless/headless_host.h"
 
 namespace drels {
 

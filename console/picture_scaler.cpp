@@ -1,4 +1,4 @@
-#include "console/sdl/picture_scaler.h"
+#include "console/picture_scaler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,40 +6,6 @@
 #include "console/screen.h"
 
 namespace drels {
-namespace {
-
-// The first and last column where two rows differ; first > last when they are the same.
-void DifferingColumns(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
-  first = 0;
-  last = kScreenWidth - 1;
-  while (first <= last && a[first] == b[first]) ++first;
-  while (last >= first && a[last] == b[last]) --last;
-}
-
-}  // namespace
-
-void FindChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
-                      std::vector<PictureRect>& rects) {
-  rects.clear();
-  for (int band = 0; band < kScreenHeight; band += kChangedBandRows) {
-    int left = kScreenWidth;
-    int right = -1;
-    int top = -1;
-    int bottom = -1;
-    for (int y = band; y < std::min(band + kChangedBandRows, kScreenHeight); ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
-      if (std::memcmp(now + row, shown + row, kScreenWidth) == 0) continue;
-      int first = 0;
-      int last = 0;
-      DifferingColumns(now + row, shown + row, first, last);
-      left = std::min(left, first);
-      right = std::max(right, last);
-      if (top < 0) top = y;
-      bottom = y;
-    }
-    if (top >= 0) rects.push_back({left, top, right - left + 1, bottom - top + 1});
-  }
-}
 
 void PictureScaler::SetArea(PictureRect area) {
   area_ = area;

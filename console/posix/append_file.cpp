@@ -1,4 +1,4 @@
-#include "console/append_file.h"
+#include "console/posix/append_file.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -62,7 +62,7 @@ bool EndsInLineEnd(int fd, off_t size) {
 // Takes the room for `bytes` more bytes on the medium before anything is written, so that on a
 // full medium the write fails whole instead of falling short. False with the reason only when
 // the medium (or the quota) has no room; a file system that cannot reserve is left to the write.
-bool Reserve(int fd, off_t size, std::size_t bytes, std::string& error) {
+bool ReserveRoom(int fd, off_t size, std::size_t bytes, std::string& error) {
 #if defined(__linux__)
   int result = -1;
   do {
@@ -83,7 +83,7 @@ bool Reserve(int fd, off_t size, std::size_t bytes, std::string& error) {
 
 // Why a write that would have ended the file at `end` fell short, as far as can be told
 // afterwards: the limit of a file's size, or a full medium.
-std::string ShortWriteReason(int fd, off_t end) {
+std::string WhyShort(int fd, off_t end) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
       static_cast<rlim_t>(end) > limit.rlim_cur) {
@@ -114,7 +114,7 @@ bool Settle(int fd, std::size_t bytes, struct stat& file, bool& settled, std::st
       return false;
     }
     if (!S_ISREG(file.st_mode)) return true;
-    if (!Reserve(fd, file.st_size, bytes, error)) return false;
+    if (!ReserveRoom(fd, file.st_size, bytes, error)) return false;
     struct stat after {};
     if (::fstat(fd, &after) == 0 && after.st_size == file.st_size) {
       settled = true;
@@ -126,7 +126,7 @@ bool Settle(int fd, std::size_t bytes, struct stat& file, bool& settled, std::st
 
 // Cuts the file back to `size` when the `written` bytes past it are still its end, that is when
 // nobody appended since. True when the file is as it was.
-bool TakeBack(int fd, off_t size, ssize_t written) {
+bool CutBack(int fd, off_t size, ssize_t written) {
   struct stat now {};
   if (::fstat(fd, &now) != 0 || now.st_size != size + written) return false;
   int result = -1;
@@ -138,8 +138,7 @@ bool TakeBack(int fd, off_t size, ssize_t written) {
 
 }  // namespace
 
-bool AppendFile::Open(const std::string& name, std::string& error) {
-  Abandon();
+std::unique_ptr<AppendFile> AppendFile::Open(const std::string& name, std::string& error) {
   bool created = false;
   int fd = OpenForWriting(name, 0);
   if (fd < 0 && errno == ENOENT) {
@@ -157,53 +156,49 @@ bool AppendFile::Open(const std::string& name, std::string& error) {
     } else {
       error = std::strerror(reason);
     }
-    return false;
+    return nullptr;
   }
   struct stat opened {};
   const bool known = ::fstat(fd, &opened) == 0;
   if (!known || !Appendable(opened.st_mode)) {
     error = known ? Refusal(opened.st_mode) : std::strerror(errno);
     ::close(fd);
-    return false;
+    return nullptr;
   }
-  fd_ = fd;
-  created_ = created;
-  name_ = name;
+  return std::unique_ptr<AppendFile>(new AppendFile(fd, created, name));
+}
+
+bool AppendFile::FindEnd(std::size_t bytes, End& end, std::string& error) {
+  struct stat before {};
+  bool settled = false;
+  if (!Settle(fd_, bytes, before, settled, error)) return false;
+  end.size = before.st_size;
+  end.canTakeBack = S_ISREG(before.st_mode);
+  // Only a file whose end holds still is looked at: one that others are appending to ends in
+  // their lines.
+  end.lineOpen = settled && before.st_size > 0 && !EndsInLineEnd(fd_, before.st_size);
   return true;
 }
 
-bool AppendFile::Append(std::string_view line, std::string& error) {
-  struct stat before {};
-  bool settled = false;
-  if (!Settle(fd_, line.size(), before, settled, error)) return false;
-  std::string bytes;
-  const bool regular = S_ISREG(before.st_mode);
-  // Only a file whose end holds still is looked at: one that others are appending to ends in
-  // their lines.
-  if (settled && before.st_size > 0 && !EndsInLineEnd(fd_, before.st_size)) {
-    bytes = "\r\n";
-    if (!Reserve(fd_, before.st_size, bytes.size() + line.size(), error)) return false;
-  }
-  bytes += line;
+bool AppendFile::Reserve(const End& end, std::size_t bytes, std::string& error) {
+  return ReserveRoom(fd_, static_cast<off_t>(end.size), bytes, error);
+}
 
+long long AppendFile::Write(std::string_view bytes, std::string& error) {
   ssize_t written = -1;
   do {
     written = ::write(fd_, bytes.data(), bytes.size());
   } while (written < 0 && errno == EINTR);  // interrupted before anything was written
-  if (written < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  if (static_cast<std::size_t>(written) == bytes.size()) return true;
-  error = "only " + std::to_string(written) + " of " + std::to_string(bytes.size()) +
-          " bytes could be written" +
-          ShortWriteReason(fd_, before.st_size + static_cast<off_t>(bytes.size()));
-  if (regular && written > 0) {
-    error += TakeBack(fd_, before.st_size, written)
-                 ? ", and were taken back"
-                 : ", and stay in the file: another program appended to it meanwhile";
-  }
-  return false;
+  if (written < 0) error = std::strerror(errno);
+  return written;
+}
+
+std::string AppendFile::ShortWriteReason(std::int64_t size) {
+  return WhyShort(fd_, static_cast<off_t>(size));
+}
+
+bool AppendFile::TakeBack(const End& end, long long written) {
+  return CutBack(fd_, static_cast<off_t>(end.size), static_cast<ssize_t>(written));
 }
 
 bool AppendFile::Close(std::string& error) {
@@ -233,7 +228,12 @@ void AppendFile::Abandon() {
   Close(ignored);
 }
 
-std::string WhereIs(const std::string& name) {
+std::unique_ptr<StoredFile> DirectoryStore::OpenForAppending(const std::string& name,
+                                                            std::string& error) {
+  return AppendFile::Open(name, error);
+}
+
+std::string DirectoryStore::WhereIs(const std::string& name) {
   std::error_code error;
   const std::filesystem::path path = std::filesystem::absolute(name, error);
   if (!error) return path.lexically_normal().string();

@@ -1,4 +1,4 @@
-#include "console/sdl/program_file.h"
+#include "console/posix/program_file.h"
 
 #include <unistd.h>
 

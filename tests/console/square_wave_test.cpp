@@ -1,4 +1,5 @@
-#include "console/sdl/square_wave.h"
+#include "console/square_wave.h"
+#include "console/tune.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "tests/e2e/outside_harmonics.h"
+#include "tests/support/outside_harmonics.h"
 
 namespace drels {
 namespace {
@@ -96,11 +97,13 @@ TEST(SquareWave, HoldsNoToneBetweenTheNotesHarmonics) {
 
 TEST(SquareWave, ValuesNoMusicCouldMeanAreSilence) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const Tone tones[] = {
-      {440, -1, 0.5}, {nan, 0.5, 0.5}, {440, 0.5, nan}, {-440, 0.5, 0.5}, {440, 0.5, -2}};
-  const std::vector<std::int16_t> samples = RenderSquareWaves(tones, kSampleRate);
-  EXPECT_DOUBLE_EQ(TonesSeconds(tones), 1.5);
-  ASSERT_EQ(samples.size(), 72000u);
+  const double inf = std::numeric_limits<double>::infinity();
+  const Tone tones[] = {{440, -1, 0.5},  {nan, 0.5, 0.5},  {440, 0.5, nan},
+                        {-440, 0.5, 0.5}, {440, 0.5, -2}, {440, inf, 0}, {inf, 0.5, 0.5}};
+  const Tune tune(tones);
+  const std::vector<std::int16_t> samples = tune.Samples();
+  EXPECT_DOUBLE_EQ(tune.Seconds(), 2.0);
+  ASSERT_EQ(samples.size(), 96000u);
   for (std::int16_t s : samples) ASSERT_EQ(s, 0);
   EXPECT_TRUE(RenderSquareWaves({}, kSampleRate).empty());
 }

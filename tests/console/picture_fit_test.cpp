@@ -1,4 +1,4 @@
-#include "console/sdl/picture_fit.h"
+#include "console/picture_fit.h"
 
 #include <gtest/gtest.h>
 

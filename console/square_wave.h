@@ -17,9 +17,7 @@ inline constexpr std::int16_t kAmplitude = 6000;  // about a fifth of full scale
 // peak at kAmplitude: mono, signed 16 bit. Each tone starts at the sample nearest its start
 // time, so a long tune never drifts from its written length; its sounding part fades in and out
 // over kFadeSeconds so its edges do not click; rests and the silent end of each note are zeros.
+// The tones are sane, as a Tune holds them.
 std::vector<std::int16_t> RenderSquareWaves(std::span<const Tone> tones, int sampleRate);
-
-// How long the tones last in all, in seconds.
-double TonesSeconds(std::span<const Tone> tones);
 
 }  // namespace drels

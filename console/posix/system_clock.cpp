@@ -1,13 +1,9 @@
-#include "console/sdl/local_clock.h"
+#include "console/posix/system_clock.h"
 
 #include <time.h>
 
-#include <cmath>
-
 namespace drels {
 namespace {
-
-constexpr double kDaySeconds = 86400.0;
 
 std::tm LocalTime(std::time_t when) {
   std::tm local{};
@@ -23,9 +19,7 @@ std::timespec Read(clockid_t clock) {
 
 }  // namespace
 
-ClockReadings ClockReadings::System() {
-  // The boot-time clock is steady and, unlike the monotonic one, counts on while the machine
-  // sleeps, as the wall clock does.
+ClockSources ClockSources::System() {
   return {[] { return Read(CLOCK_REALTIME); },
           [] {
             const std::timespec now = Read(CLOCK_BOOTTIME);
@@ -33,19 +27,13 @@ ClockReadings ClockReadings::System() {
           }};
 }
 
-double LocalClock::TimeOfDay() {
-  const double steady = readings_.steadySeconds();
-  if (!anchored_) {
-    anchorTimeOfDay_ = WallTimeOfDay();
-    anchorSteady_ = steady;
-    anchored_ = true;
-  }
-  const double since = steady > anchorSteady_ ? steady - anchorSteady_ : 0.0;
-  return std::fmod(anchorTimeOfDay_ + since, kDaySeconds);
+ClockReading SystemClock::Read() {
+  const double steady = sources_.steadySeconds();
+  return {steady, WallTimeOfDay()};
 }
 
-double LocalClock::WallTimeOfDay() {
-  const std::timespec now = readings_.wall();
+double SystemClock::WallTimeOfDay() {
+  const std::timespec now = sources_.wall();
   if (now.tv_sec != second_) {
     // Recomputed every second, so a change of daylight saving time shows at once.
     const std::tm local = LocalTime(now.tv_sec);
@@ -57,8 +45,8 @@ double LocalClock::WallTimeOfDay() {
   return secondOfDay_ + now.tv_nsec / 1e9;
 }
 
-CalendarDate LocalClock::Today() const {
-  const std::tm local = LocalTime(readings_.wall().tv_sec);
+CalendarDate SystemClock::Today() const {
+  const std::tm local = LocalTime(sources_.wall().tv_sec);
   return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/sdl/picture_fit.h"
+#include "console/picture_fit.h"
 
 namespace drels {
 
@@ -14,15 +14,6 @@ struct PixelTarget {
   int pitch = 0;                            // bytes from one row to the next
   std::array<std::uint32_t, 16> colours{};  // the palette in the buffer's pixel format
 };
-
-// Rows of the 640 x 480 picture are compared in bands of this many; each band that changed
-// gives one rectangle, as narrow as its changed pixels.
-inline constexpr int kChangedBandRows = 16;
-
-// The rectangles of `now` that differ from `shown` (both 640 x 480 colour indices), one per
-// band of rows, top to bottom. `rects` is cleared first and keeps its storage.
-void FindChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
-                      std::vector<PictureRect>& rects);
 
 // Draws parts of the picture into an output area, nearest-neighbour: with a whole factor every
 // picture pixel becomes the same square; shrunk, each output pixel takes the picture pixel it

@@ -1,4 +1,4 @@
-#include "console/sdl/quiet_stderr.h"
+#include "console/posix/quiet_stderr.h"
 
 #include <fcntl.h>
 #include <unistd.h>

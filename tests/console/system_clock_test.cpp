@@ -1,4 +1,5 @@
-#include "console/sdl/local_clock.h"
+#include "console/local_clock.h"
+#include "console/posix/system_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace drels {
 namespace {
@@ -35,6 +37,20 @@ class LocalClockTest : public testing::Test {
   std::string saved_;
 };
 
+// The desktop's clocks as the console reads them: the system's, through the steady local clock.
+class DesktopClock {
+ public:
+  DesktopClock() = default;
+  explicit DesktopClock(ClockSources sources) : system_(std::move(sources)) {}
+  double TimeOfDay() { return local_.TimeOfDay(system_.Read()); }
+  double WallTimeOfDay() { return system_.WallTimeOfDay(); }
+  CalendarDate Today() const { return system_.Today(); }
+
+ private:
+  SystemClock system_;
+  LocalClock local_;
+};
+
 double UtcSecondOfDay() {
   const std::time_t now = std::time(nullptr);
   return static_cast<double>(now % 86400);
@@ -55,7 +71,7 @@ TEST_F(LocalClockTest, TimeOfDayIsLocalTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tz);
     UseZone(c.tz);
-    LocalClock clock;  // a new clock: no second cached from another zone
+    DesktopClock clock;  // a new clock: no second cached from another zone
     const double expected = std::fmod(UtcSecondOfDay() + c.hoursEastOfUtc * 3600 + 86400, 86400);
     const double reading = clock.TimeOfDay();
     EXPECT_GE(reading, 0);
@@ -77,7 +93,7 @@ TEST_F(LocalClockTest, TodayIsTheLocalDate) {
     const std::time_t shifted = std::time(nullptr) + c.hoursEastOfUtc * 3600;
     std::tm expected{};
     gmtime_r(&shifted, &expected);
-    const CalendarDate today = LocalClock().Today();
+    const CalendarDate today = DesktopClock().Today();
     EXPECT_EQ(today.year, expected.tm_year + 1900);
     EXPECT_EQ(today.month, expected.tm_mon + 1);
     EXPECT_EQ(today.day, expected.tm_mday);
@@ -89,7 +105,7 @@ struct SetClocks {
   std::time_t wallSeconds = 0;
   long wallNanoseconds = 0;
   double steadySeconds = 1000;
-  ClockReadings Readings() {
+  ClockSources Sources() {
     return {[this] {
               return std::timespec{wallSeconds, wallNanoseconds};
             },
@@ -131,7 +147,7 @@ TEST_F(LocalClockTest, AStepOfTheWallClockChangesNoDuration) {
     SCOPED_TRACE(c.name);
     SetClocks clocks;
     clocks.wallSeconds = c.start;
-    LocalClock clock(clocks.Readings());
+    DesktopClock clock(clocks.Sources());
     const double first = clock.TimeOfDay();
     EXPECT_DOUBLE_EQ(first, c.firstReading);
 
@@ -148,7 +164,7 @@ TEST_F(LocalClockTest, TheSteadyTimeOfDayCrossesMidnightAndTheDateFollowsTheWall
   SetClocks clocks;
   clocks.wallSeconds = Utc(2026, 12, 31, 23, 59, 50);
   clocks.wallNanoseconds = 500'000'000;
-  LocalClock clock(clocks.Readings());
+  DesktopClock clock(clocks.Sources());
   EXPECT_DOUBLE_EQ(clock.TimeOfDay(), 86390.5);
   EXPECT_EQ(clock.Today().year, 2026);
 
@@ -168,7 +184,7 @@ TEST_F(LocalClockTest, TheSteadyTimeOfDayCrossesMidnightAndTheDateFollowsTheWall
 }
 
 TEST_F(LocalClockTest, ReadingsHaveSubMillisecondSteps) {
-  LocalClock clock;
+  DesktopClock clock;
   // The smallest step seen over many changes of the reading: a clock of whole seconds or
   // milliseconds could not step by less than a millisecond.
   double smallest = 1.0;

@@ -1,0 +1,63 @@
+#include "console/changed_rects.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace drels {
+namespace {
+
+// The first and last column where two rows differ; first > last when they are the same.
+void DifferingColumns(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
+  first = 0;
+  last = kScreenWidth - 1;
+  while (first <= last && a[first] == b[first]) ++first;
+  while (last >= first && a[last] == b[last]) --last;
+}
+
+}  // namespace
+
+void FindChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
+                      std::vector<PictureRect>& rects) {
+  rects.clear();
+  for (int band = 0; band < kScreenHeight; band += kChangedBandRows) {
+    int left = kScreenWidth;
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = band; y < std::min(band + kChangedBandRows, kScreenHeight); ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
+      if (std::memcmp(now + row, shown + row, kScreenWidth) == 0) continue;
+      int first = 0;
+      int last = 0;
+      DifferingColumns(now + row, shown + row, first, last);
+      left = std::min(left, first);
+      right = std::max(right, last);
+      if (top < 0) top = y;
+      bottom = y;
+    }
+    if (top >= 0) rects.push_back({left, top, right - left + 1, bottom - top + 1});
+  }
+}
+
+PictureChanges::PictureChanges(const Screen& screen)
+    : screen_(screen),
+      shown_(screen.Data(), screen.Data() + static_cast<std::size_t>(kScreenWidth) * kScreenHeight),
+      generation_(screen.Generation()) {}
+
+const std::vector<PictureRect>& PictureChanges::Take() {
+  generation_ = screen_.Generation();
+  if (whole_) {
+    whole_ = false;
+    rects_.assign(1, PictureRect{0, 0, kScreenWidth, kScreenHeight});
+  } else {
+    FindChangedRects(screen_.Data(), shown_.data(), rects_);
+  }
+  for (const PictureRect& rect : rects_) {
+    const std::size_t begin = static_cast<std::size_t>(rect.y) * kScreenWidth;
+    std::memcpy(&shown_[begin], screen_.Row(rect.y),
+                static_cast<std::size_t>(rect.height) * kScreenWidth);
+  }
+  return rects_;
+}
+
+}  // namespace drels

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/text_store.h"
+
+namespace drels {
+
+// A POSIX file opened for appending lines to it, each line on disk whole or not at all.
+class AppendFile final : public StoredFile {
+ public:
+  // Opens `name` for appending, creating it (mode 0644) if absent. Never waits: a FIFO, a
+  // socket or anything else that is neither a regular file nor a character device (such as
+  // /dev/null) is refused.
+  static std::unique_ptr<AppendFile> Open(const std::string& name, std::string& error);
+  ~AppendFile() override { Abandon(); }
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  bool FindEnd(std::size_t bytes, End& end, std::string& error) override;
+  bool Reserve(const End& end, std::size_t bytes, std::string& error) override;
+  long long Write(std::string_view bytes, std::string& error) override;
+  std::string ShortWriteReason(std::int64_t size) override;
+  bool TakeBack(const End& end, long long written) override;
+  bool Close(std::string& error) override;
+  void Abandon() override;
+
+ private:
+  AppendFile(int fd, bool created, std::string name)
+      : fd_(fd), created_(created), name_(std::move(name)) {}
+
+  int fd_ = -1;
+  bool created_ = false;  // absent before Open, made by it
+  std::string name_;
+};
+
+// The files of the current directory.
+class DirectoryStore final : public TextStore {
+ public:
+  std::unique_ptr<StoredFile> OpenForAppending(const std::string& name,
+                                               std::string& error) override;
+  // An absolute path. When the current directory has been removed: `name` and the directory
+  // it was, said in words.
+  std::string WhereIs(const std::string& name) override;
+};
+
+}  // namespace drels

@@ -1,0 +1,71 @@
+#include "console/changed_rects.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace drels {
+namespace {
+
+constexpr std::size_t kPicturePixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+
+std::string Text(const std::vector<PictureRect>& rects) {
+  std::string text;
+  for (const PictureRect& r : rects) {
+    text += "{" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) +
+            "," + std::to_string(r.height) + "}";
+  }
+  return text;
+}
+
+TEST(ChangedRects, OneRectanglePerBandAsNarrowAsItsChanges) {
+  std::vector<std::uint8_t> shown(kPicturePixels, 0);
+  std::vector<std::uint8_t> now = shown;
+  std::vector<PictureRect> rects;
+  FindChangedRects(now.data(), shown.data(), rects);
+  EXPECT_TRUE(rects.empty());
+
+  const auto set = [&](int x, int y) { now[static_cast<std::size_t>(y) * kScreenWidth + x] = 9; };
+  set(3, 17);    // band 16..31
+  set(600, 30);  // the same band
+  set(5, 20);
+  set(320, 100);                  // band 96..111
+  set(639, 479);                  // the last pixel, band 464..479
+  rects.push_back({1, 1, 1, 1});  // left over from an earlier frame
+  FindChangedRects(now.data(), shown.data(), rects);
+  EXPECT_EQ(Text(rects), "{3,17,598,14}{320,100,1,1}{639,479,1,1}");
+}
+
+// Every host presents from these: each change once, nothing twice, all of it when asked again.
+TEST(PictureChanges, GiveEachChangeOnceAndAllOfItWhenWhatWasShownIsLost) {
+  Screen screen;
+  PictureChanges changes(screen);
+  EXPECT_FALSE(changes.Pending()) << "a new screen is black, as shown";
+  EXPECT_TRUE(changes.Take().empty());
+
+  screen.Set(10, 40, 3);
+  EXPECT_TRUE(changes.Pending());
+  EXPECT_EQ(Text(changes.Take()), "{10,40,1,1}");
+  EXPECT_FALSE(changes.Pending());
+  EXPECT_TRUE(changes.Take().empty());
+
+  screen.Set(200, 5, 4);
+  screen.Set(639, 479, 5);
+  EXPECT_EQ(Text(changes.Take()), "{200,5,1,1}{639,479,1,1}") << "only what changed since";
+
+  // Drawn and drawn back: the screen changed, but nothing differs from what was shown.
+  screen.Set(300, 300, 7);
+  screen.Set(300, 300, 0);
+  EXPECT_TRUE(changes.Pending());
+  EXPECT_TRUE(changes.Take().empty());
+
+  changes.ShowAllAgain();
+  EXPECT_TRUE(changes.Pending());
+  EXPECT_EQ(Text(changes.Take()), "{0,0,640,480}");
+  EXPECT_FALSE(changes.Pending());
+}
+
+}  // namespace
+}  // namespace drels
