@@ -10,18 +10,13 @@
 #include "program/world.h"
 
 namespace drels {
-namespace {
 
-// Room for the longest texts a world holds, so that a pass never allocates. The melody grows
-// by a contest mark in every pass spent near a feed point.
 void ReserveTexts(World& world) {
   world.melody.reserve(256);
   world.messageText.reserve(64);
   world.titleText.reserve(32);
   world.keyText.reserve(16);
 }
-
-}  // namespace
 
 int RunProgram(Console& console, const Build& build, PassObserver* observer) {
   for (int n = 1;; ++n) {

@@ -53,7 +53,7 @@ class GifCapture {
   std::string path_;
   std::optional<AtomicFile> file_;  // gone once the file failed
   std::unique_ptr<Encoder> encoder_;
-  Frame queued_;                     // the last frame, written when its delay is known
+  Frame queued_;  // the last frame, written when its delay is known
   bool haveQueued_ = false;
   std::string error_;  // the first failure
 };

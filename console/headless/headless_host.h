@@ -34,8 +34,7 @@ struct HeadlessOptions {
 class HeadlessHost final : public Host {
  public:
   // Called with every frame shown, what changed in it, and the virtual second it shows from.
-  using FrameWatcher =
-      std::function<void(const Screen&, std::span<const PictureRect>, double)>;
+  using FrameWatcher = std::function<void(const Screen&, std::span<const PictureRect>, double)>;
 
   explicit HeadlessHost(HeadlessOptions options = {});
 

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "console/headless/atomic_file.h"
 #include "console/cp437_utf8.h"
+#include "console/headless/atomic_file.h"
 #include "console/headless/headless_host.h"
 
 namespace drels {

@@ -229,7 +229,7 @@ void AppendFile::Abandon() {
 }
 
 std::unique_ptr<StoredFile> DirectoryStore::OpenForAppending(const std::string& name,
-                                                            std::string& error) {
+                                                             std::string& error) {
   return AppendFile::Open(name, error);
 }
 

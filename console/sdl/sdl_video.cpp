@@ -97,8 +97,7 @@ std::unique_ptr<SdlVideo> SdlVideo::Adopt(SDL_Window* window, std::string& error
   return video;
 }
 
-SdlVideo::SdlVideo(SDL_Window* window)
-    : window_(window) {
+SdlVideo::SdlVideo(SDL_Window* window) : window_(window) {
   updated_.reserve(kScreenHeight / kChangedBandRows + 1);
   ReadRefreshRate();
 }

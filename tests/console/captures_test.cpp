@@ -11,6 +11,8 @@
 
 #include "console/console.h"
 #include "console/headless/headless_host.h"
+#include "console/music.h"
+#include "console/tune.h"
 #include "tests/support/scratch.h"
 
 namespace drels {
@@ -108,7 +110,7 @@ TEST_F(Captures, TheWavHoldsTheWholeTimelineWithSilenceBetweenTunes) {
   EXPECT_EQ(Little(wav, 22, 2), 1u);   // mono
   EXPECT_EQ(Little(wav, 34, 2), 16u);  // 16-bit
   const std::uint32_t rate = Little(wav, 24, 4);
-  ASSERT_TRUE(rate == 22050 || rate == 48000);
+  ASSERT_EQ(rate, 48000u);
   const std::uint32_t dataBytes = Little(wav, 40, 4);
   EXPECT_EQ(dataBytes, wav.size() - 44);
   EXPECT_EQ(dataBytes / 2, static_cast<std::uint32_t>(2.0 * rate));
@@ -124,7 +126,7 @@ TEST_F(Captures, TheWavHoldsTheWholeTimelineWithSilenceBetweenTunes) {
       ASSERT_EQ(value, 0) << t;
     }
     if (t > 1.01 && t < 1.42) {
-      loud += std::abs(value) > 5000;
+      loud += std::abs(value) > 4000;
       crossings += (value > 0) != (sample(t + 1.0 / rate) > 0);
     }
   }
@@ -132,6 +134,14 @@ TEST_F(Captures, TheWavHoldsTheWholeTimelineWithSilenceBetweenTunes) {
   EXPECT_NEAR(crossings / 0.41 / 2, 440, 10);  // a 440 Hz square wave
   // The edges fade in and out instead of clicking.
   EXPECT_LT(std::abs(sample(1.0)), 500);
+  // Sample for sample what the desktop plays for the same music.
+  MusicState music;
+  const std::vector<std::int16_t> played = Tune(ParseMusic("l4o2a", music)).Samples();
+  ASSERT_EQ(played.size(), 24000u);
+  const std::size_t start = 44 + 2 * 48000;
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    ASSERT_EQ(static_cast<std::int16_t>(Little(wav, start + 2 * i, 2)), played[i]) << i;
+  }
 }
 
 TEST_F(Captures, AFailedCaptureLeavesNoFileAndSaysWhy) {

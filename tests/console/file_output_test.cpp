@@ -67,7 +67,7 @@ std::string RecordUnderSizeLimit(const std::string& file, rlim_t limitBytes) {
     limit.rlim_cur = limitBytes;
     setrlimit(RLIMIT_FSIZE, &limit);
     HeadlessHost host;
-    Console console{host};
+    Console console{host, host.Observer()};
     return StopOf([&] {
              console.OpenAppend(file);
              console.PrintText(ToFile, std::string(55, 'r'), Line::End);
@@ -83,7 +83,7 @@ class FileOutput : public ::testing::Test {
   const fs::path& dir = scratch.path();
   std::string file = scratch.Path("DRELS.txt");
   HeadlessHost host;
-  Console console{host};
+  Console console{host, host.Observer()};
 };
 
 TEST_F(FileOutput, ARecordLineEndsInCrLfAndIsAppended) {
@@ -265,7 +265,7 @@ TEST_F(FileOutput, WritersAppendingAtOnceKeepEveryLineWhole) {
     const pid_t child = fork();
     if (child == 0) {
       HeadlessHost ownHost;
-      Console own{ownHost};
+      Console own{ownHost, ownHost.Observer()};
       const std::string line = std::string(50, static_cast<char>('a' + w));
       for (int i = 0; i < kLines; ++i) {
         own.OpenAppend(file);

@@ -98,8 +98,8 @@ TEST(SquareWave, HoldsNoToneBetweenTheNotesHarmonics) {
 TEST(SquareWave, ValuesNoMusicCouldMeanAreSilence) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  const Tone tones[] = {{440, -1, 0.5},  {nan, 0.5, 0.5},  {440, 0.5, nan},
-                        {-440, 0.5, 0.5}, {440, 0.5, -2}, {440, inf, 0}, {inf, 0.5, 0.5}};
+  const Tone tones[] = {{440, -1, 0.5}, {nan, 0.5, 0.5}, {440, 0.5, nan}, {-440, 0.5, 0.5},
+                        {440, 0.5, -2}, {440, inf, 0},   {inf, 0.5, 0.5}};
   const Tune tune(tones);
   const std::vector<std::int16_t> samples = tune.Samples();
   EXPECT_DOUBLE_EQ(tune.Seconds(), 2.0);

@@ -1,5 +1,5 @@
-#include "console/local_clock.h"
 #include "console/posix/system_clock.h"
+#include "console/local_clock.h"
 
 #include <gtest/gtest.h>
 

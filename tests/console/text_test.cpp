@@ -39,7 +39,7 @@ class Text : public ::testing::Test {
   }
 
   HeadlessHost host;
-  Console console{host};
+  Console console{host, host.Observer()};
 };
 
 TEST(FormatUsing, FillsHashFieldsRoundedAndRightAligned) {

@@ -8,7 +8,7 @@
 #include "program/about.h"
 #include "program/motion.h"
 #include "program/panel.h"
-#include "tests/program/ui_world.h"
+#include "tests/program/program_rig.h"
 
 namespace drels::test {
 namespace {
@@ -23,42 +23,43 @@ int PrintColour(const TraceEvent& e) {
 }
 
 // The countdown prints of one about screen, split into its two countdowns at each banner.
-std::vector<std::vector<TraceEvent>> Countdowns(const UiWorld& u, std::size_t mark) {
+std::vector<std::vector<TraceEvent>> Countdowns(const ProgramRig& rig, std::size_t mark) {
   std::vector<std::vector<TraceEvent>> out;
-  for (const TraceEvent& e : u.EventsSince(mark)) {
+  for (const TraceEvent& e : rig.EventsSince(mark)) {
     if (e.event.starts_with("PRINT 2 1 13 ")) out.emplace_back();
     if (e.event.starts_with("PRINT 28 5 ") && !out.empty()) out.back().push_back(e);
   }
   return out;
 }
 
-void ExpectOnlyTheTitleLeft(const UiWorld& u) {
-  EXPECT_EQ(u.Text(1), std::string("DRELs               ") + std::string(60, ' '));
-  for (int row = 2; row <= kTextRows; ++row) EXPECT_EQ(u.Text(row), std::string(80, ' ')) << row;
-  const std::uint8_t* pixels = u.console.screen().Data();
+void ExpectOnlyTheTitleLeft(const ProgramRig& rig) {
+  EXPECT_EQ(rig.Text(1), std::string("DRELs               ") + std::string(60, ' '));
+  for (int row = 2; row <= kTextRows; ++row) EXPECT_EQ(rig.Text(row), std::string(80, ' ')) << row;
+  const std::uint8_t* pixels = rig.console.screen().Data();
   for (int i = 16 * kScreenWidth; i < kScreenWidth * kScreenHeight; ++i) {
     ASSERT_EQ(pixels[i], 0) << "pixel " << i % kScreenWidth << "," << i / kScreenWidth;
   }
 }
 
 TEST(AboutScreen, WithoutAKeyRunsBothCountdownsOutAndLeavesSoundAndPanelOff) {
-  UiWorld u;
-  const double start = u.host.Elapsed();
-  const std::size_t mark = u.Mark();
+  ProgramRig rig;
+  rig.ReadyAsStartUp();
+  const double start = rig.host.Elapsed();
+  const std::size_t mark = rig.Mark();
 
-  ShowAboutScreen(u.stage);
+  ShowAboutScreen(rig.stage);
 
-  EXPECT_NEAR(u.host.Elapsed() - start, 40 + 2 * kFanfareSeconds, 0.2);
-  const auto plays = u.EventsSince(mark, "PLAY");
+  EXPECT_NEAR(rig.host.Elapsed() - start, 40 + 2 * kFanfareSeconds, 0.2);
+  const auto plays = rig.EventsSince(mark, "PLAY");
   ASSERT_EQ(plays.size(), 2u);
   for (const TraceEvent& p : plays) EXPECT_EQ(p.event, PlayEvent(tune::Fanfare));
   EXPECT_NEAR(plays[0].seconds, start, 0.01);
-  EXPECT_EQ(u.world.soundOn, 0);
-  EXPECT_EQ(u.world.infoHidden, 1);
-  EXPECT_EQ(u.world.keyText, "");
-  ExpectOnlyTheTitleLeft(u);
+  EXPECT_EQ(rig.world.soundOn, 0);
+  EXPECT_EQ(rig.world.infoHidden, 1);
+  EXPECT_EQ(rig.world.keyText, "");
+  ExpectOnlyTheTitleLeft(rig);
 
-  const auto countdowns = Countdowns(u, mark);
+  const auto countdowns = Countdowns(rig, mark);
   ASSERT_EQ(countdowns.size(), 2u);
   for (const auto& prints : countdowns) {
     ASSERT_GE(prints.size(), 40u);
@@ -76,33 +77,35 @@ TEST(AboutScreen, WithoutAKeyRunsBothCountdownsOutAndLeavesSoundAndPanelOff) {
     }
   }
   // The title takes the colour of the last countdown print.
-  EXPECT_EQ(u.Colour(1, 1), PrintColour(countdowns.back().back()));
+  EXPECT_EQ(rig.Colour(1, 1), PrintColour(countdowns.back().back()));
 }
 
 TEST(AboutScreen, CountdownsAcrossMidnightLastTheirTwentySeconds) {
   HeadlessOptions options;
   options.startTimeOfDay = 86400 - 10;
-  UiWorld u(EnglishBuild(), options);
-  const double start = u.host.Elapsed();
-  const std::size_t mark = u.Mark();
+  ProgramRig rig(EnglishBuild(), options);
+  rig.ReadyAsStartUp();
+  const double start = rig.host.Elapsed();
+  const std::size_t mark = rig.Mark();
 
-  ShowAboutScreen(u.stage);
+  ShowAboutScreen(rig.stage);
 
-  EXPECT_NEAR(u.host.Elapsed() - start, 40 + 2 * kFanfareSeconds, 0.2);
-  for (const auto& prints : Countdowns(u, mark)) EXPECT_LE(prints.size(), 41u);
-  EXPECT_EQ(u.world.soundOn, 0);
+  EXPECT_NEAR(rig.host.Elapsed() - start, 40 + 2 * kFanfareSeconds, 0.2);
+  for (const auto& prints : Countdowns(rig, mark)) EXPECT_LE(prints.size(), 41u);
+  EXPECT_EQ(rig.world.soundOn, 0);
 }
 
 TEST(AboutScreen, AKeyAtEachCountdownEndsItAndTurnsSoundAndPanelOn) {
-  UiWorld u;
-  const double start = u.host.Elapsed();
-  u.host.PressKeyAt(start + 3.0, "x");
-  u.host.PressKeyAt(start + 8.2, key::F5);
-  const std::size_t mark = u.Mark();
+  ProgramRig rig;
+  rig.ReadyAsStartUp();
+  const double start = rig.host.Elapsed();
+  rig.host.PressKeyAt(start + 3.0, "x");
+  rig.host.PressKeyAt(start + 8.2, key::F5);
+  const std::size_t mark = rig.Mark();
 
-  ShowAboutScreen(u.stage);
+  ShowAboutScreen(rig.stage);
 
-  const auto events = u.EventsSince(mark);
+  const auto events = rig.EventsSince(mark);
   std::vector<double> banners;
   for (const TraceEvent& e : events) {
     if (e.event.starts_with("PRINT 2 1 13 ")) banners.push_back(e.seconds);
@@ -110,61 +113,64 @@ TEST(AboutScreen, AKeyAtEachCountdownEndsItAndTurnsSoundAndPanelOn) {
   ASSERT_EQ(banners.size(), 2u);
   EXPECT_GE(banners[1], start + 3.0);
   EXPECT_LE(banners[1], start + 3.52) << "noticed within half a second";
-  const auto plays = u.EventsSince(mark, "PLAY");
+  const auto plays = rig.EventsSince(mark, "PLAY");
   ASSERT_EQ(plays.size(), 2u);
   EXPECT_GE(plays[1].seconds, start + 8.2);
   EXPECT_LE(plays[1].seconds, start + 8.72);
 
-  EXPECT_EQ(u.world.soundOn, 1);
-  EXPECT_EQ(u.world.infoHidden, 0);
-  EXPECT_EQ(u.world.keyText, "");
-  EXPECT_TRUE(u.console.keys().Empty()) << "the keys were used for nothing else";
-  EXPECT_EQ(u.EventsSince(mark, "PRINT 1 42 7 ").size(), 2u) << "the panel over each page";
-  ExpectOnlyTheTitleLeft(u);
-  EXPECT_EQ(u.Colour(1, 1), 7) << "the colour the panel left";
+  EXPECT_EQ(rig.world.soundOn, 1);
+  EXPECT_EQ(rig.world.infoHidden, 0);
+  EXPECT_EQ(rig.world.keyText, "");
+  EXPECT_TRUE(rig.console.keys().Empty()) << "the keys were used for nothing else";
+  EXPECT_EQ(rig.EventsSince(mark, "PRINT 1 42 7 ").size(), 2u) << "the panel over each page";
+  ExpectOnlyTheTitleLeft(rig);
+  EXPECT_EQ(rig.Colour(1, 1), 7) << "the colour the panel left";
 }
 
 TEST(AboutScreen, AKeyFromTheEndPauseEndsTheFirstCountdownAfterOneTick) {
-  UiWorld u;
+  ProgramRig rig;
+  rig.ReadyAsStartUp();
   // The pause at the end of the previous world returns at the key and leaves it waiting.
-  u.host.PressKeyAt(u.host.Elapsed() + 1, "x");
-  u.console.SleepOrKey(5);
-  ASSERT_FALSE(u.console.keys().Empty());
-  const std::size_t mark = u.Mark();
+  rig.host.PressKeyAt(rig.host.Elapsed() + 1, "x");
+  rig.console.SleepOrKey(5);
+  ASSERT_FALSE(rig.console.keys().Empty());
+  const std::size_t mark = rig.Mark();
 
-  ShowAboutScreen(u.stage);
+  ShowAboutScreen(rig.stage);
 
-  const auto countdowns = Countdowns(u, mark);
+  const auto countdowns = Countdowns(rig, mark);
   ASSERT_EQ(countdowns.size(), 2u);
   EXPECT_EQ(countdowns[0].size(), 1u);
   EXPECT_GE(countdowns[1].size(), 40u) << "the second runs out";
-  EXPECT_EQ(u.world.soundOn, 0);
-  EXPECT_EQ(u.world.infoHidden, 1);
+  EXPECT_EQ(rig.world.soundOn, 0);
+  EXPECT_EQ(rig.world.infoHidden, 1);
 }
 
 TEST(AboutScreen, TwoQuickKeysEndBothCountdowns) {
-  UiWorld u;
-  const double start = u.host.Elapsed();
-  u.host.PressKeyAt(start + 5.0, "x");
-  u.host.PressKeyAt(start + 5.1, "y");
-  const std::size_t mark = u.Mark();
+  ProgramRig rig;
+  rig.ReadyAsStartUp();
+  const double start = rig.host.Elapsed();
+  rig.host.PressKeyAt(start + 5.0, "x");
+  rig.host.PressKeyAt(start + 5.1, "y");
+  const std::size_t mark = rig.Mark();
 
-  ShowAboutScreen(u.stage);
+  ShowAboutScreen(rig.stage);
 
-  const auto countdowns = Countdowns(u, mark);
+  const auto countdowns = Countdowns(rig, mark);
   ASSERT_EQ(countdowns.size(), 2u);
   EXPECT_EQ(countdowns[1].size(), 1u) << "the second key ends the second after its first tick";
-  EXPECT_EQ(u.world.soundOn, 1);
-  EXPECT_EQ(u.world.infoHidden, 0);
-  EXPECT_LT(u.host.Elapsed() - start, 7.0);
+  EXPECT_EQ(rig.world.soundOn, 1);
+  EXPECT_EQ(rig.world.infoHidden, 0);
+  EXPECT_LT(rig.host.Elapsed() - start, 7.0);
 }
 
 TEST(AboutScreen, PagesAndTheirColours) {
-  UiWorld u;
-  u.console.keys().Push("x");
-  u.console.keys().Push("y");
-  const std::size_t mark = u.Mark();
-  ShowAboutScreen(u.stage);
+  ProgramRig rig;
+  rig.ReadyAsStartUp();
+  rig.console.keys().Push("x");
+  rig.console.keys().Push("y");
+  const std::size_t mark = rig.Mark();
+  ShowAboutScreen(rig.stage);
   const Messages& text = EnglishMessages();
 
   std::vector<std::string> expected = {PrintEvent(9, 1, 11, text.welcome)};
@@ -173,7 +179,7 @@ TEST(AboutScreen, PagesAndTheirColours) {
     expected.push_back(PrintEvent(i < 4 ? 10 + i : 11 + i, 1, 7, text.commands[i]));
   }
   std::vector<std::string> pageLines;
-  for (const TraceEvent& e : u.EventsSince(mark)) {
+  for (const TraceEvent& e : rig.EventsSince(mark)) {
     if (!e.event.starts_with("PRINT ")) continue;
     const int row = std::stoi(e.event.substr(6));
     if (row >= 9 && row <= 25 && !e.event.ends_with("\"\"")) {
@@ -184,14 +190,15 @@ TEST(AboutScreen, PagesAndTheirColours) {
 }
 
 TEST(Banner, LayoutOverThePage) {
-  UiWorld u;
-  u.console.keys().Push("x");  // ends the countdown after its first tick
-  ShowBanner(u.stage);
+  ProgramRig rig;
+  rig.ReadyAsStartUp();
+  rig.console.keys().Push("x");  // ends the countdown after its first tick
+  ShowBanner(rig.stage);
   const Messages& text = EnglishMessages();
 
-  EXPECT_EQ(u.Text(2, 1, 50), text.bannerTitle);
-  EXPECT_EQ(u.Colour(2, 11), 13);
-  EXPECT_EQ(u.Text(3), std::string(80, ' '));
+  EXPECT_EQ(rig.Text(2, 1, 50), text.bannerTitle);
+  EXPECT_EQ(rig.Colour(2, 11), 13);
+  EXPECT_EQ(rig.Text(3), std::string(80, ' '));
   struct Stair {
     int row;
     int firstColumn;
@@ -200,39 +207,40 @@ TEST(Banner, LayoutOverThePage) {
   };
   for (const Stair& s : {Stair{4, 11, '\xF9', 11}, Stair{5, 21, '\xF8', 10}, Stair{6, 31, 'o', 11},
                          Stair{7, 41, '0', 10}}) {
-    EXPECT_EQ(u.Text(s.row, 1, s.firstColumn - 1), std::string(s.firstColumn - 1, ' '));
-    EXPECT_EQ(u.Text(s.row, s.firstColumn, 10), std::string(10, s.character)) << s.row;
-    EXPECT_EQ(u.Colour(s.row, s.firstColumn), s.colour);
+    EXPECT_EQ(rig.Text(s.row, 1, s.firstColumn - 1), std::string(s.firstColumn - 1, ' '));
+    EXPECT_EQ(rig.Text(s.row, s.firstColumn, 10), std::string(10, s.character)) << s.row;
+    EXPECT_EQ(rig.Colour(s.row, s.firstColumn), s.colour);
   }
   const auto credits = static_cast<int>(text.credits.size());
   EXPECT_GT(credits, 0);
   EXPECT_LT(50 + credits - 1, 80) << "the credits end before column 80";
-  EXPECT_EQ(u.Text(28, 50, credits), text.credits);
-  EXPECT_EQ(u.Colour(28, 50), 14);
-  EXPECT_EQ(u.Text(28, 5, 28), "-> Press a key......... 20 s");
-  EXPECT_EQ(u.Colour(28, 5), 11);
+  EXPECT_EQ(rig.Text(28, 50, credits), text.credits);
+  EXPECT_EQ(rig.Colour(28, 50), 14);
+  EXPECT_EQ(rig.Text(28, 5, 28), "-> Press a key......... 20 s");
+  EXPECT_EQ(rig.Colour(28, 5), 11);
   // The key asked for sound and panel, and the panel is drawn over the page.
-  EXPECT_EQ(u.world.keyText, "x");
-  EXPECT_EQ(u.world.soundOn, 1);
-  EXPECT_EQ(u.world.infoHidden, 0);
-  EXPECT_EQ(u.Text(1, 42, 12), "Len Rad Spd:");
+  EXPECT_EQ(rig.world.keyText, "x");
+  EXPECT_EQ(rig.world.soundOn, 1);
+  EXPECT_EQ(rig.world.infoHidden, 0);
+  EXPECT_EQ(rig.Text(1, 42, 12), "Len Rad Spd:");
 }
 
 TEST(AboutScreen, EscapeMidWorldDecidesAnewByTheSecondCountdown) {
-  UiWorld u;
-  DrawWholeWorm(u.stage, WormId::One);
-  DrawWholeWorm(u.stage, WormId::Two);
-  u.Press(key::F1);  // a feed point out
-  u.world.messageText = "DRELs 1...          ";
-  RefreshPanel(u.stage);
-  u.host.PressKeyAt(u.host.Elapsed() + 2, "x");  // during the first countdown only
+  ProgramRig rig;
+  rig.ReadyAsStartUp();
+  DrawWholeWorm(rig.stage, WormId::One);
+  DrawWholeWorm(rig.stage, WormId::Two);
+  rig.Press(key::F1);  // a feed point out
+  rig.world.messageText = "DRELs 1...          ";
+  RefreshPanel(rig.stage);
+  rig.host.PressKeyAt(rig.host.Elapsed() + 2, "x");  // during the first countdown only
 
-  u.Press(key::Escape);
+  rig.Press(key::Escape);
 
-  EXPECT_EQ(u.world.soundOn, 0);
-  EXPECT_EQ(u.world.infoHidden, 1);
-  EXPECT_EQ(u.world.keyText, "");
-  ExpectOnlyTheTitleLeft(u);
+  EXPECT_EQ(rig.world.soundOn, 0);
+  EXPECT_EQ(rig.world.infoHidden, 1);
+  EXPECT_EQ(rig.world.keyText, "");
+  ExpectOnlyTheTitleLeft(rig);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "program/about.h"
 #include "program/panel.h"
-#include "tests/program/ui_world.h"
+#include "tests/program/program_rig.h"
 
 namespace drels::test {
 namespace {
@@ -42,12 +42,13 @@ TEST(Builds, AboutPagesBannerAndRecordAreTheSameInBoth) {
 }
 
 TEST(Builds, DutchAboutScreenWelcomeAndCountdown) {
-  UiWorld u(DutchBuild());
-  u.console.keys().Push("x");
-  u.console.keys().Push("y");
-  const std::size_t mark = u.Mark();
-  ShowAboutScreen(u.stage);
-  const auto events = u.EventsSince(mark);
+  ProgramRig rig(DutchBuild());
+  rig.ReadyAsStartUp();
+  rig.console.keys().Push("x");
+  rig.console.keys().Push("y");
+  const std::size_t mark = rig.Mark();
+  ShowAboutScreen(rig.stage);
+  const auto events = rig.EventsSince(mark);
   auto has = [&](const std::string& event) {
     for (const TraceEvent& e : events) {
       if (e.event == event) return true;
@@ -60,9 +61,10 @@ TEST(Builds, DutchAboutScreenWelcomeAndCountdown) {
 }
 
 TEST(Builds, DutchPanelLabel) {
-  UiWorld u(DutchBuild());
-  RefreshPanel(u.stage);
-  EXPECT_EQ(u.Text(1, 42, 12), "Len Dik Rek:");
+  ProgramRig rig(DutchBuild());
+  rig.ReadyAsStartUp();
+  RefreshPanel(rig.stage);
+  EXPECT_EQ(rig.Text(1, 42, 12), "Len Dik Rek:");
 }
 
 TEST(Builds, DutchVerdicts) {

@@ -6,7 +6,7 @@
 #include "program/coupling.h"
 #include "program/main_cycle.h"
 #include "program/motion.h"
-#include "tests/program/world_rig.h"
+#include "tests/program/program_rig.h"
 
 namespace drels::test {
 namespace {
@@ -62,14 +62,14 @@ TEST(ExchangeGenes, EvensOutOneUnitAtATime) {
   for (const ShareCase& c : kShares) {
     for (std::int16_t soundOn : {0, 1}) {
       SCOPED_TRACE(c.name);
-      Rig rig;
-      rig.Ready();
+      ProgramRig rig;
+      rig.ReadyStraight();
       rig.world.soundOn = soundOn;
       Set(rig.worm(WormId::One), c.one);
       Set(rig.worm(WormId::Two), c.two);
       rig.LayStraight(WormId::One, 100, 100, kRight);
       rig.LayStraight(WormId::Two, 100, 300, kRight);
-      ExchangeGenes(rig.s, c.chaser);
+      ExchangeGenes(rig.stage, c.chaser);
       EXPECT_EQ(Of(rig.worm(WormId::One)), c.oneAfter);
       EXPECT_EQ(Of(rig.worm(WormId::Two)), c.twoAfter);
       EXPECT_EQ(rig.Plays(tune::ShareOutPhrase), c.phrases);
@@ -87,14 +87,14 @@ std::vector<std::pair<int, int>> Body(const Worm& worm) {
 
 TEST(ExchangeGenes, CirclesChangeHandsWhereThePairTouched) {
   for (WormId chaser : {WormId::One, WormId::Two}) {
-    Rig rig;
-    rig.Ready();
+    ProgramRig rig;
+    rig.ReadyStraight();
     Worm& one = rig.worm(WormId::One);  // length 17
     Worm& two = rig.worm(WormId::Two);  // length 8
     rig.LayStraight(WormId::One, 100, 100, kRight);
     rig.LayStraight(WormId::Two, 100, 300, kRight);
     const std::vector<std::pair<int, int>> long1 = Body(one), short2 = Body(two);
-    ExchangeGenes(rig.s, chaser);
+    ExchangeGenes(rig.stage, chaser);
     std::vector<std::pair<int, int>> expect1, expect2;
     if (chaser == WormId::One) {
       // worm 1's head circles become worm 2's new tail: worm 2 reads 13..17, then its own body
@@ -115,15 +115,15 @@ TEST(ExchangeGenes, CirclesChangeHandsWhereThePairTouched) {
 
 TEST(StartCoupling, SoundsTheFanfareAndSendsTheChaser) {
   for (WormId w : {WormId::One, WormId::Two}) {
-    Rig rig;
-    rig.Ready();
+    ProgramRig rig;
+    rig.ReadyStraight();
     rig.world.infoHidden = 0;
-    StartCoupling(rig.s, w);
+    StartCoupling(rig.stage, w);
     EXPECT_EQ(rig.Plays(tune::Fanfare), 1);  // with the sound off
     EXPECT_EQ(rig.world.messageText, "DRELs coupling      ");
     EXPECT_EQ(rig.world.melody, "l24o3cdefg");
-    EXPECT_EQ(rig.Row(1, 1, 20), "DRELs coupling      ");
-    EXPECT_EQ(rig.ColourAt(1, 1), w == WormId::One ? 13 : 12);
+    EXPECT_EQ(rig.Text(1, 1, 20), "DRELs coupling      ");
+    EXPECT_EQ(rig.Colour(1, 1), w == WormId::One ? 13 : 12);
     EXPECT_EQ(rig.worm(w).Request(RequestKind::Couple), RequestState::OnTheWay);
     EXPECT_EQ(rig.worm(Other(w)).Request(RequestKind::Couple), RequestState::Idle);
     EXPECT_EQ(rig.world.feedState, FeedState::FeedPointOut);
@@ -155,8 +155,8 @@ TEST(Repel, ScreamsStepsAsideOrJitters) {
   for (const RepelCase& c : kRepels) {
     SCOPED_TRACE(c.name);
     for (float u : {0.0f, 0.5f, 0.99999994f}) {
-      Rig rig;
-      rig.Ready();
+      ProgramRig rig;
+      rig.ReadyStraight();
       rig.world.soundOn = 1;
       rig.world.feedPoint.radius = c.radius;
       Worm& worm = rig.worm(c.w);
@@ -164,7 +164,7 @@ TEST(Repel, ScreamsStepsAsideOrJitters) {
       rig.PutHead(c.w, 300, 200);
       rig.PutHead(Other(c.w), 300 + worm.stretch + c.otherDx, 200 + c.otherDy);
       rig.console.ScriptRandom({kKeepHeading, u, u, kKeepHeading});
-      RandomStep(rig.s, c.w);
+      RandomStep(rig.stage, c.w);
       const int x = worm.bodyX[worm.length], y = worm.bodyY[worm.length];
       const int i = static_cast<int>(c.w);
       EXPECT_EQ(rig.Plays(tune::Scream[i]), c.screams ? 1 : 0);
@@ -187,8 +187,8 @@ TEST(Repel, ScreamsStepsAsideOrJitters) {
 }
 
 TEST(MainCyclePass, TheChaserIsNeverRepelledTheChasedOneIs) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   rig.world.soundOn = 1;
   rig.world.feedState = FeedState::FeedPointOut;
   rig.world.melody = tune::CouplingMelody;
@@ -196,26 +196,26 @@ TEST(MainCyclePass, TheChaserIsNeverRepelledTheChasedOneIs) {
   one.Request(RequestKind::Couple) = RequestState::OnTheWay;
   rig.LayStraight(WormId::Two, 100, 240, kRight);  // tail far behind its head at 148
   rig.PutHead(WormId::One, 200, 240);              // 52 from worm 2's head
-  MainCyclePass(rig.s);
+  MainCyclePass(rig.stage);
   EXPECT_EQ(rig.Plays(tune::Scream[0]), 0);
   EXPECT_EQ(rig.Plays(tune::Scream[1]), 1);
   EXPECT_EQ(one.Request(RequestKind::Couple), RequestState::OnTheWay);
 }
 
 TEST(MainCyclePass, AMeetingIsSharedOutInTheChasersNextShare) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   rig.world.feedState = FeedState::FeedPointOut;
   rig.world.melody = tune::CouplingMelody;
   Worm& two = rig.worm(WormId::Two);
   two.Request(RequestKind::Couple) = RequestState::OnTheWay;
   rig.LayStraight(WormId::One, 300, 300, kRight);
   rig.PutHead(WormId::Two, 302, 300);  // on worm 1's tail
-  MainCyclePass(rig.s);
+  MainCyclePass(rig.stage);
   ASSERT_EQ(two.Request(RequestKind::Couple), RequestState::Arrived);
   EXPECT_EQ(rig.world.feedState, FeedState::Busy);
   const int headX = two.bodyX[two.length], headY = two.bodyY[two.length];
-  MainCyclePass(rig.s);
+  MainCyclePass(rig.stage);
   EXPECT_EQ(two.Request(RequestKind::Couple), RequestState::Idle);
   EXPECT_EQ(rig.world.feedState, FeedState::NoFeedPoint);
   EXPECT_EQ(two.length, 13);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/program/ui_world.h"
+#include "tests/program/program_rig.h"
 
 namespace drels::test {
 namespace {
@@ -33,25 +33,26 @@ TEST(ShowFailure, WhiteInTheLastThreeRowsForFiveSecondsOrUntilAKey) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    UiWorld u;
-    u.console.MoveCursor(29, 1);
-    u.console.SetTextColor(3);
-    u.console.PrintText(std::string(80, 'x'));  // what a world left there
-    const double start = u.host.Elapsed();
-    if (c.keyAt > 0) u.host.PressKeyAt(start + c.keyAt, "a");
+    ProgramRig rig;
+    rig.ReadyAsStartUp();
+    rig.console.MoveCursor(29, 1);
+    rig.console.SetTextColor(3);
+    rig.console.PrintText(std::string(80, 'x'));  // what a world left there
+    const double start = rig.host.Elapsed();
+    if (c.keyAt > 0) rig.host.PressKeyAt(start + c.keyAt, "a");
 
-    ShowFailure(u.console, c.message);
+    ShowFailure(rig.console, c.message);
 
-    std::string shown = u.Text(28) + u.Text(29) + u.Text(30);
+    std::string shown = rig.Text(28) + rig.Text(29) + rig.Text(30);
     ASSERT_LE(c.shown.size(), 240u);
     std::string expected = c.shown;
     expected.resize(240, ' ');
     EXPECT_EQ(shown, expected);
     for (int row : {28, 29, 30}) {
-      EXPECT_EQ(u.Colour(row, 1), 15);
-      EXPECT_EQ(u.Colour(row, 80), 15);
+      EXPECT_EQ(rig.Colour(row, 1), 15);
+      EXPECT_EQ(rig.Colour(row, 80), 15);
     }
-    EXPECT_NEAR(u.host.Elapsed() - start, c.shownSeconds, 0.01);
+    EXPECT_NEAR(rig.host.Elapsed() - start, c.shownSeconds, 0.01);
   }
 }
 

@@ -8,7 +8,7 @@
 #include "program/feeding.h"
 #include "program/main_cycle.h"
 #include "program/motion.h"
-#include "tests/program/world_rig.h"
+#include "tests/program/program_rig.h"
 
 namespace drels::test {
 namespace {
@@ -42,14 +42,14 @@ const EventCase kEvents[] = {
 TEST(RandomEvent, ChoosesTheEventAndCountsIt) {
   for (const EventCase& c : kEvents) {
     SCOPED_TRACE(c.name);
-    Rig rig;
-    rig.Ready();
+    ProgramRig rig;
+    rig.ReadyStraight();
     rig.world.feedThreshold = 0.95f;
     rig.world.feedState = c.before;
     std::vector<float> fractions = c.fractions;
     fractions.push_back(kSentinel);
     rig.console.ScriptRandom(fractions);
-    RandomEvent(rig.s);
+    RandomEvent(rig.stage);
     EXPECT_EQ(rig.console.RandomFraction(), kSentinel);  // exactly these fractions were taken
 
     std::array<std::int16_t, 6> feedTally{};
@@ -88,16 +88,16 @@ TEST(RandomEvent, ChoosesTheEventAndCountsIt) {
 }
 
 TEST(RandomEvent, TalliesStopAtTheLargestCount) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   rig.world.feedThreshold = 0.95f;
   rig.world.feedTally[2] = 32767;
   rig.world.coupleTally[1] = 32767;
   rig.console.ScriptRandom({0.99f, 0.25f, 0.5f, 0.5f});
-  RandomEvent(rig.s);
+  RandomEvent(rig.stage);
   rig.world.feedState = FeedState::NoFeedPoint;
   rig.console.ScriptRandom({0.99f, 0.875f, 0.01f});
-  RandomEvent(rig.s);
+  RandomEvent(rig.stage);
   EXPECT_EQ(rig.world.feedTally[2], 32767);
   EXPECT_EQ(rig.world.coupleTally[1], 32767);
 }
@@ -117,10 +117,10 @@ const PlaceCase kPlaces[] = {
 
 TEST(PlaceFeedPoint, CentreIsNearestWithHalvesToEven) {
   for (const PlaceCase& c : kPlaces) {
-    Rig rig;
-    rig.Ready();
+    ProgramRig rig;
+    rig.ReadyStraight();
     rig.console.ScriptRandom({c.u, c.v});
-    PlaceFeedPoint(rig.s);
+    PlaceFeedPoint(rig.stage);
     EXPECT_EQ(rig.world.feedPoint.x, c.x) << c.u;
     EXPECT_EQ(rig.world.feedPoint.y, c.y) << c.v;
     EXPECT_EQ(rig.world.feedState, FeedState::FeedPointOut);
@@ -129,13 +129,13 @@ TEST(PlaceFeedPoint, CentreIsNearestWithHalvesToEven) {
 
 TEST(PlaceFeedPoint, ShowsAWhiteOutlineAndTheHiddenMessage) {
   for (std::int16_t soundOn : {0, 1}) {
-    Rig rig;
-    rig.Ready();
+    ProgramRig rig;
+    rig.ReadyStraight();
     rig.world.soundOn = soundOn;
     rig.console.ScriptRandom({0.5f, 0.5f});
-    PlaceFeedPoint(rig.s);
-    EXPECT_EQ(rig.Row(1, 1, 21), "DRELs    ???         ");
-    EXPECT_EQ(rig.ColourAt(1, 1), 15);
+    PlaceFeedPoint(rig.stage);
+    EXPECT_EQ(rig.Text(1, 1, 21), "DRELs    ???         ");
+    EXPECT_EQ(rig.Colour(1, 1), 15);
     EXPECT_EQ(rig.Pixel(340, 240), 15);
     EXPECT_EQ(rig.Pixel(320, 240), 0);  // not filled yet
     EXPECT_EQ(rig.Plays(tune::FeedPointPlaced), soundOn);
@@ -143,12 +143,12 @@ TEST(PlaceFeedPoint, ShowsAWhiteOutlineAndTheHiddenMessage) {
 }
 
 TEST(PlaceFeedPoint, ASecondFeedPointFirstErasesTheFirst) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   rig.console.ScriptRandom({100.0f / 640, 100.0f / 480, 400.0f / 640, 300.0f / 480});
-  PlaceFeedPoint(rig.s);
+  PlaceFeedPoint(rig.stage);
   ASSERT_EQ(rig.Pixel(120, 100), 15);
-  PlaceFeedPoint(rig.s);
+  PlaceFeedPoint(rig.stage);
   EXPECT_EQ(rig.world.feedPoint.x, 400);
   for (int y = 70; y < 130; ++y) {
     for (int x = 70; x < 130; ++x) ASSERT_EQ(rig.Pixel(x, y), 0) << x << "," << y;
@@ -159,12 +159,12 @@ TEST(PlaceFeedPoint, ASecondFeedPointFirstErasesTheFirst) {
 TEST(PlaceFeedPoint, ACentreOffTheScreenIsDrawnClippedAndReached) {
   const PlaceCase kOff[] = {{0.99999994f, 0.99999994f, 640, 480}, {0.5f, 0.0f, 320, 0}};
   for (const PlaceCase& c : kOff) {
-    Rig rig;
-    rig.Ready();
+    ProgramRig rig;
+    rig.ReadyStraight();
     rig.world.soundOn = 1;
     rig.world.melody = tune::Kind[0];
     rig.console.ScriptRandom({c.u, c.v});
-    PlaceFeedPoint(rig.s);
+    PlaceFeedPoint(rig.stage);
     int white = 0;
     for (int y = std::max(c.y - 21, 0); y < std::min(c.y + 22, kScreenHeight); ++y) {
       for (int x = std::max(c.x - 21, 0); x < std::min(c.x + 22, kScreenWidth); ++x) {
@@ -176,7 +176,7 @@ TEST(PlaceFeedPoint, ACentreOffTheScreenIsDrawnClippedAndReached) {
     one.Request(RequestKind::Longer) = RequestState::OnTheWay;
     int passes = 0;
     while (one.Request(RequestKind::Longer) == RequestState::OnTheWay && passes < 200) {
-      MainCyclePass(rig.s);
+      MainCyclePass(rig.stage);
       ++passes;
     }
     EXPECT_EQ(one.Request(RequestKind::Longer), RequestState::Arrived) << c.x << "," << c.y;
@@ -186,7 +186,7 @@ TEST(PlaceFeedPoint, ACentreOffTheScreenIsDrawnClippedAndReached) {
 }
 
 // A disc as an arrival leaves it: filled, eaten radius R, the meal starting now.
-void ArriveAt(Rig& rig, RequestKind k) {
+void ArriveAt(ProgramRig& rig, RequestKind k) {
   FeedPoint& fp = rig.world.feedPoint;
   fp.x = 320, fp.y = 240;
   fp.fillColour = FeedKindOf(k).fillColour;
@@ -199,11 +199,11 @@ void ArriveAt(Rig& rig, RequestKind k) {
   rig.worm(WormId::One).Request(k) = RequestState::Arrived;
 }
 
-void Eat(Rig& rig, bool good) {
+void Eat(ProgramRig& rig, bool good) {
   if (good) {
-    DrawEatingGood(rig.s);
+    DrawEatingGood(rig.stage);
   } else {
-    DrawEatingBad(rig.s);
+    DrawEatingBad(rig.stage);
   }
 }
 
@@ -211,16 +211,16 @@ TEST(DrawEating, KeepsPaceWithTheClockWhateverThePassRate) {
   for (bool good : {true, false}) {
     SCOPED_TRACE(good ? "good food" : "bad food");
     // 1.45 s of a 2 s meal: the target radius is 5.5.
-    Rig once;
-    once.Ready();
+    ProgramRig once;
+    once.ReadyStraight();
     ArriveAt(once, good ? RequestKind::Longer : RequestKind::Shorter);
     once.host.Advance(1.45);
     Eat(once, good);
     Eat(once, good);  // the outline that the first rings took comes back
     for (double rate : {0.001, 0.05, 0.29}) {
       SCOPED_TRACE(rate);
-      Rig often;
-      often.Ready();
+      ProgramRig often;
+      often.ReadyStraight();
       ArriveAt(often, good ? RequestKind::Longer : RequestKind::Shorter);
       const double start = often.host.Elapsed();
       while (often.host.Elapsed() - start < 1.45) {
@@ -243,37 +243,37 @@ TEST(DrawEating, KeepsPaceWithTheClockWhateverThePassRate) {
 }
 
 TEST(DrawEating, GoodFoodStopsAtRadiusOneAndBadFoodStartsAtTheCentre) {
-  Rig good;
-  good.Ready();
+  ProgramRig good;
+  good.ReadyStraight();
   ArriveAt(good, RequestKind::Thicker);
   good.host.Advance(1.0);
-  DrawEatingGood(good.s);  // the first rings take the outline with them
+  DrawEatingGood(good.stage);  // the first rings take the outline with them
   good.host.Advance(0.9999);
-  DrawEatingGood(good.s);
+  DrawEatingGood(good.stage);
   EXPECT_EQ(good.world.feedPoint.eatenRadius, 0);
   EXPECT_EQ(good.Pixel(320, 240), 14);  // the centre is never eaten
   EXPECT_EQ(good.Pixel(340, 240), 15);  // the outline is drawn again
   EXPECT_EQ(good.Pixel(330, 240), 0);
 
-  Rig bad;
-  bad.Ready();
+  ProgramRig bad;
+  bad.ReadyStraight();
   ArriveAt(bad, RequestKind::Thinner);
   bad.host.Advance(0.01);
-  DrawEatingBad(bad.s);
+  DrawEatingBad(bad.stage);
   EXPECT_EQ(bad.world.feedPoint.eatenRadius, 19);
   EXPECT_EQ(bad.Pixel(320, 240), 0);  // a ring of radius 0 first
   EXPECT_EQ(bad.Pixel(321, 240), 9);
 }
 
 TEST(EraseFeedPoint, BlanksOneAndAFifteenthRadiusAroundTheCentre) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   FeedPoint& fp = rig.world.feedPoint;
   fp.x = 320, fp.y = 240;
   rig.LayStraight(WormId::Two, 260, 240, kRight);  // worm 2 lies across the disc
-  DrawWholeWorm(rig.s, WormId::Two);
+  DrawWholeWorm(rig.stage, WormId::Two);
   rig.console.DrawCircle(320, 240, 20, 15);
-  EraseFeedPoint(rig.s);
+  EraseFeedPoint(rig.stage);
   for (int y = 200; y < 280; ++y) {
     for (int x = 280; x < 360; ++x) {
       const double d = std::hypot(x - 320, y - 240);
@@ -287,8 +287,8 @@ TEST(EraseFeedPoint, BlanksOneAndAFifteenthRadiusAroundTheCentre) {
 }
 
 TEST(FinishEating, ErasesAppliesAndRestoresTheTitle) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   rig.world.infoHidden = 1;
   rig.world.titleText = EnglishBuild().text.blankTitle;
   rig.console.MoveCursor(1, 1);
@@ -297,26 +297,26 @@ TEST(FinishEating, ErasesAppliesAndRestoresTheTitle) {
   rig.LayStraight(WormId::One, 305 - 17 * 8, 240, kRight);  // head at 305
   ArriveAt(rig, RequestKind::Longer);
   rig.LayStraight(WormId::Two, 330, 200, kDown);  // across the disc
-  DrawWholeWorm(rig.s, WormId::Two);
-  FinishEating(rig.s, WormId::One, RequestKind::Longer);
+  DrawWholeWorm(rig.stage, WormId::Two);
+  FinishEating(rig.stage, WormId::One, RequestKind::Longer);
   EXPECT_EQ(one.length, 18);
   EXPECT_EQ(one.Request(RequestKind::Longer), RequestState::Idle);
   EXPECT_EQ(rig.world.feedState, FeedState::NoFeedPoint);
   EXPECT_EQ(rig.world.eventStart, 0);
-  EXPECT_EQ(rig.Row(1, 1, 20), std::string(20, ' '));
+  EXPECT_EQ(rig.Text(1, 1, 20), std::string(20, ' '));
   EXPECT_EQ(rig.Pixel(330, 240), 0);               // worm 2's circle inside the disc is blank
   EXPECT_EQ(rig.Pixel(305, 240), one.headColour);  // the eater is drawn whole again
 }
 
 TEST(MainCyclePass, ARadiusChangedWhileOutRulesTheMealAndLeavesTheOldOutline) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   rig.world.melody = tune::Kind[2];
   rig.world.messageText = "DRELs thicker       ";
   rig.world.feedPoint.fillColour = 14;
   rig.world.feedPoint.borderColour = 15;
   rig.console.ScriptRandom({0.5f, 0.5f});
-  PlaceFeedPoint(rig.s);  // at (320, 240), R 20
+  PlaceFeedPoint(rig.stage);  // at (320, 240), R 20
   rig.world.feedPoint.radius = 10;
   Worm& one = rig.worm(WormId::One);
   one.Request(RequestKind::Thicker) = RequestState::OnTheWay;
@@ -324,7 +324,7 @@ TEST(MainCyclePass, ARadiusChangedWhileOutRulesTheMealAndLeavesTheOldOutline) {
   float arrivedAt = 0;
   for (int pass = 0; pass < 20 && one.Request(RequestKind::Thicker) != RequestState::Arrived;
        ++pass) {
-    MainCyclePass(rig.s);
+    MainCyclePass(rig.stage);
     arrivedAt = 320.0f - one.bodyX[one.length];
   }
   ASSERT_EQ(one.Request(RequestKind::Thicker), RequestState::Arrived);
@@ -334,7 +334,7 @@ TEST(MainCyclePass, ARadiusChangedWhileOutRulesTheMealAndLeavesTheOldOutline) {
   EXPECT_EQ(rig.Pixel(330, 240), 15);  // the new outline
   EXPECT_EQ(rig.Pixel(335, 240), 0);   // no fill beyond it
   rig.host.Advance(2.5);
-  MainCyclePass(rig.s);
+  MainCyclePass(rig.stage);
   EXPECT_EQ(one.thickness, 8);
   EXPECT_EQ(rig.Pixel(328, 240), 0);   // wiped within 1.15 x 10
   EXPECT_EQ(rig.Pixel(340, 240), 15);  // the old outline stays
@@ -342,8 +342,8 @@ TEST(MainCyclePass, ARadiusChangedWhileOutRulesTheMealAndLeavesTheOldOutline) {
 }
 
 TEST(MainCyclePass, EachPassWithinReachPutsAContestMark) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   rig.world.soundOn = 1;
   rig.world.melody = tune::Kind[0];
   FeedPoint& fp = rig.world.feedPoint;
@@ -353,7 +353,7 @@ TEST(MainCyclePass, EachPassWithinReachPutsAContestMark) {
   one.Request(RequestKind::Longer) = RequestState::OnTheWay;
   rig.LayStraight(WormId::One, 419, 240, kRight);
   rig.PutHead(WormId::One, 419, 240);
-  for (int pass = 0; pass < 3; ++pass) MainCyclePass(rig.s);  // heads at 99, 91, 83 pixels
+  for (int pass = 0; pass < 3; ++pass) MainCyclePass(rig.stage);  // heads at 99, 91, 83 pixels
   EXPECT_EQ(rig.world.melody, "o3o3o3l21cp21g");
   MusicState once, thrice;
   const std::vector<Tone> one3 = ParseMusic("o3l21cp21g", once);

@@ -3,7 +3,7 @@
 #include "builds/tunes.h"
 #include "program/main_cycle.h"
 #include "program/motion.h"
-#include "tests/program/world_rig.h"
+#include "tests/program/program_rig.h"
 
 namespace drels::test {
 namespace {
@@ -32,15 +32,15 @@ const ClampCase kClamp[] = {
 TEST(RandomStep, HoldsTheHeadWithinTheEdges) {
   for (const ClampCase& c : kClamp) {
     SCOPED_TRACE(c.name);
-    Rig rig;
-    rig.Ready();
+    ProgramRig rig;
+    rig.ReadyStraight();
     Worm& one = rig.worm(WormId::One);
     one.thickness = c.thickness;
     one.heading = c.heading;
     rig.PutHead(WormId::One, c.headX, c.headY);
     rig.PutHead(WormId::Two, 100, 100);  // too far from every case to repel
     rig.console.ScriptRandom({kKeepHeading});
-    RandomStep(rig.s, WormId::One);
+    RandomStep(rig.stage, WormId::One);
     EXPECT_EQ(one.bodyX[one.length], c.x);
     EXPECT_EQ(one.bodyY[one.length], c.y);
     EXPECT_FLOAT_EQ(one.heading, c.heading);
@@ -48,15 +48,15 @@ TEST(RandomStep, HoldsTheHeadWithinTheEdges) {
 }
 
 TEST(RandomStep, SlidesAlongAnEdgeWithoutTurning) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   Worm& one = rig.worm(WormId::One);
   one.heading = 0.5f;  // down and to the right, into the right edge
   rig.PutHead(WormId::One, 632, 200);
   for (int step = 1; step <= 5; ++step) {
     rig.console.ScriptRandom({kKeepHeading});
-    ShiftBody(rig.s, WormId::One);
-    RandomStep(rig.s, WormId::One);
+    ShiftBody(rig.stage, WormId::One);
+    RandomStep(rig.stage, WormId::One);
     EXPECT_EQ(one.bodyX[one.length], 632);
     EXPECT_EQ(one.bodyY[one.length], 200 + 4 * step);  // 8 sin 0.5 = 3.8 a step
   }
@@ -69,11 +69,11 @@ TEST(RandomStep, TurnsByAtMostTheTurnRange) {
     float heading;
   } cases[] = {{0.0f, -1.0f}, {0.25f, -0.5f}, {0.75f, 0.5f}, {0.99999994f, 1.0f}};
   for (const auto& c : cases) {
-    Rig rig;
-    rig.Ready();
+    ProgramRig rig;
+    rig.ReadyStraight();
     rig.worm(WormId::One).heading = 0;
     rig.console.ScriptRandom({c.u});
-    RandomStep(rig.s, WormId::One);
+    RandomStep(rig.stage, WormId::One);
     EXPECT_NEAR(rig.worm(WormId::One).heading, c.heading, 1e-6f) << "u " << c.u;
   }
 }
@@ -100,8 +100,8 @@ const SeekCase kSeek[] = {
 TEST(SeekStep, MovesClaimsAndArrives) {
   for (const SeekCase& c : kSeek) {
     SCOPED_TRACE(c.name);
-    Rig rig;
-    rig.Ready();
+    ProgramRig rig;
+    rig.ReadyStraight();
     rig.world.feedPoint.x = static_cast<std::int16_t>(c.feedX);
     rig.world.feedPoint.y = static_cast<std::int16_t>(c.feedY);
     rig.world.feedPoint.fillColour = 12;
@@ -110,7 +110,7 @@ TEST(SeekStep, MovesClaimsAndArrives) {
     rig.world.melody = tune::Kind[0];
     for (Worm& worm : rig.world.pair) worm.Request(RequestKind::Longer) = RequestState::OnTheWay;
     rig.PutHead(WormId::One, c.headX, c.headY);
-    SeekStep(rig.s, WormId::One, RequestKind::Longer);
+    SeekStep(rig.stage, WormId::One, RequestKind::Longer);
     const Worm& one = rig.worm(WormId::One);
     EXPECT_EQ(one.bodyX[one.length], c.x);
     EXPECT_EQ(one.bodyY[one.length], c.y);
@@ -125,8 +125,8 @@ TEST(SeekStep, MovesClaimsAndArrives) {
 
 TEST(SeekStep, ArrivalShowsTheKindAndStartsTheMeal) {
   for (std::int16_t soundOn : {0, 1}) {
-    Rig rig;
-    rig.Ready();
+    ProgramRig rig;
+    rig.ReadyStraight();
     rig.world.soundOn = soundOn;
     FeedPoint& fp = rig.world.feedPoint;
     fp.x = 300, fp.y = 300, fp.fillColour = 9, fp.borderColour = 15;
@@ -138,15 +138,15 @@ TEST(SeekStep, ArrivalShowsTheKindAndStartsTheMeal) {
     rig.LayStraight(WormId::Two, 200, 300, kRight);  // head at 248: 52 away, arrives within 39
     rig.PutHead(WormId::Two, 270, 300);
     const float before = rig.console.ClockSeconds();
-    SeekStep(rig.s, WormId::Two, RequestKind::Thinner);
+    SeekStep(rig.stage, WormId::Two, RequestKind::Thinner);
     EXPECT_EQ(two.Request(RequestKind::Thinner), RequestState::Arrived);
     EXPECT_EQ(rig.world.feedState, FeedState::Busy);
     EXPECT_EQ(two.bodyColour, 7);  // bad food
     EXPECT_EQ(fp.eatenRadius, 20);
     EXPECT_GE(rig.world.eventStart, before);
     EXPECT_EQ(rig.Plays("o2o2o2l21fp21c"), soundOn);
-    EXPECT_EQ(rig.Row(1, 1, 20), "DRELs thinner       ");
-    EXPECT_EQ(rig.ColourAt(1, 1), 9);
+    EXPECT_EQ(rig.Text(1, 1, 20), "DRELs thinner       ");
+    EXPECT_EQ(rig.Colour(1, 1), 9);
     EXPECT_EQ(rig.Pixel(300, 300), 9);  // the disc filled with the kind's colour
     EXPECT_EQ(rig.Pixel(320, 300), 15);
     EXPECT_EQ(rig.Pixel(two.bodyX[3], two.bodyY[3]), two.headColour);  // drawn whole
@@ -162,19 +162,19 @@ TEST(SeekStep, ArrivalColourTellsGoodFromBadFood) {
                {WormId::One, RequestKind::Slower, 7},   {WormId::Two, RequestKind::Faster, 10},
                {WormId::One, RequestKind::Shorter, 7},  {WormId::Two, RequestKind::Thinner, 7}};
   for (const auto& c : cases) {
-    Rig rig;
-    rig.Ready();
+    ProgramRig rig;
+    rig.ReadyStraight();
     rig.world.feedPoint.x = 320, rig.world.feedPoint.y = 300;
     rig.worm(c.w).Request(c.k) = RequestState::OnTheWay;
     rig.PutHead(c.w, 320, 300);
-    SeekStep(rig.s, c.w, c.k);
+    SeekStep(rig.stage, c.w, c.k);
     EXPECT_EQ(rig.worm(c.w).bodyColour, c.colour);
   }
 }
 
 TEST(MainCyclePass, WormOneKeepsAFeedPointBothReachInOnePass) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   rig.world.feedPoint.x = 320, rig.world.feedPoint.y = 240;
   rig.world.feedState = FeedState::FeedPointOut;
   rig.world.melody = tune::Kind[2];
@@ -182,28 +182,28 @@ TEST(MainCyclePass, WormOneKeepsAFeedPointBothReachInOnePass) {
   rig.LayStraight(WormId::One, 410, 240, kRight);
   rig.PutHead(WormId::One, 410, 240);  // 90 away
   rig.PutHead(WormId::Two, 270, 240);  // 50 away, nearer
-  MainCyclePass(rig.s);
+  MainCyclePass(rig.stage);
   EXPECT_EQ(rig.worm(WormId::One).Request(RequestKind::Thicker), RequestState::OnTheWay);
   EXPECT_EQ(rig.worm(WormId::Two).Request(RequestKind::Thicker), RequestState::Idle);
   EXPECT_EQ(rig.world.melody, "o3l21fp21>c");
 }
 
 TEST(MainCyclePass, AnEatingWormStandsStillWhileTheOtherMoves) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   FeedPoint& fp = rig.world.feedPoint;
   fp.x = 320, fp.y = 240;
   rig.world.feedState = FeedState::FeedPointOut;
   Worm& one = rig.worm(WormId::One);
   one.Request(RequestKind::Longer) = RequestState::OnTheWay;
   rig.PutHead(WormId::One, 330, 240);
-  MainCyclePass(rig.s);
+  MainCyclePass(rig.stage);
   ASSERT_EQ(one.Request(RequestKind::Longer), RequestState::Arrived);
   const Worm eating = one;
   const Worm& two = rig.worm(WormId::Two);
   for (int pass = 0; pass < 20; ++pass) {
     const std::int16_t x = two.bodyX[two.length], y = two.bodyY[two.length];
-    MainCyclePass(rig.s);
+    MainCyclePass(rig.stage);
     EXPECT_EQ(one.bodyX, eating.bodyX);
     EXPECT_EQ(one.bodyY, eating.bodyY);
     EXPECT_TRUE(two.bodyX[two.length] != x || two.bodyY[two.length] != y) << "pass " << pass;
@@ -229,8 +229,8 @@ const ChaseCase kChase[] = {
 TEST(ChaseStep, MovesAndMeetsByTheOtherWormsStretch) {
   for (const ChaseCase& c : kChase) {
     SCOPED_TRACE(c.name);
-    Rig rig;
-    rig.Ready();
+    ProgramRig rig;
+    rig.ReadyStraight();
     rig.world.melody = tune::CouplingMelody;
     rig.world.messageText = "DRELs coupling      ";
     rig.world.feedState = FeedState::FeedPointOut;
@@ -241,7 +241,7 @@ TEST(ChaseStep, MovesAndMeetsByTheOtherWormsStretch) {
     one.Request(RequestKind::Couple) = RequestState::OnTheWay;
     rig.PutHead(WormId::One, 300, 200);
     rig.LayStraight(WormId::Two, 300 + c.tailDistance, 200, kRight);
-    ChaseStep(rig.s, WormId::One);
+    ChaseStep(rig.stage, WormId::One);
     EXPECT_EQ(one.bodyX[one.length], 300 + c.step);
     EXPECT_EQ(one.bodyY[one.length], 200);
     EXPECT_EQ(one.Request(RequestKind::Couple),
@@ -251,27 +251,27 @@ TEST(ChaseStep, MovesAndMeetsByTheOtherWormsStretch) {
     EXPECT_EQ(rig.Plays(tune::CouplingMelody), c.meets ? 1 : 0);
     EXPECT_EQ(one.bodyColour, c.meets ? 3 : 13);
     if (c.meets) {
-      EXPECT_EQ(rig.Row(1, 1, 20), "DRELs coupling      ");
+      EXPECT_EQ(rig.Text(1, 1, 20), "DRELs coupling      ");
     }
   }
 }
 
 TEST(DrawWholeWorm, LeavesTheTailCircleToTheErase) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   Worm& one = rig.worm(WormId::One);
   one.length = 3;
   one.thickness = 3;
   one.stretch = 10;
   rig.LayStraight(WormId::One, 300, 200, kRight);
-  DrawWholeWorm(rig.s, WormId::One);
+  DrawWholeWorm(rig.stage, WormId::One);
   EXPECT_EQ(rig.Pixel(303, 200), 0);               // circle 0 not drawn
   EXPECT_EQ(rig.Pixel(313, 200), one.bodyColour);  // circles 1 and 2 in the body colour
   EXPECT_EQ(rig.Pixel(323, 200), one.bodyColour);
   EXPECT_EQ(rig.Pixel(333, 200), one.headColour);  // the head
   EXPECT_EQ(rig.Pixel(310, 200), one.headColour);  // every centre has its dot
   rig.console.DrawCircle(300, 200, 3, 5);          // something where circle 0 lies
-  EraseWholeWorm(rig.s, WormId::One);
+  EraseWholeWorm(rig.stage, WormId::One);
   for (int x = 290; x < 345; ++x) {
     for (int y = 190; y < 210; ++y) ASSERT_EQ(rig.Pixel(x, y), 0) << x << "," << y;
   }

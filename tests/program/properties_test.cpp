@@ -4,7 +4,7 @@
 #include "console/stop.h"
 #include "program/motion.h"
 #include "program/properties.h"
-#include "tests/program/world_rig.h"
+#include "tests/program/program_rig.h"
 #include "tests/support/scratch.h"
 
 namespace drels::test {
@@ -78,15 +78,15 @@ TEST(PropertyChange, AtTheLimitTheVerdictEndsTheWorld) {
     for (WormId w : {WormId::One, WormId::Two}) {
       const int i = static_cast<int>(w);
       SCOPED_TRACE(std::string(c.name) + " of worm " + std::to_string(i + 1));
-      Rig rig;
-      rig.Ready();
+      ProgramRig rig;
+      rig.ReadyStraight();
       Worm& worm = rig.worm(w);
       worm.*c.property = c.limit;
       const Worm before = worm;
-      EXPECT_EQ(StopOf([&] { c.change(rig.s, w); }).then, Stop::Then::NextWorld);
+      EXPECT_EQ(StopOf([&] { c.change(rig.stage, w); }).then, Stop::Then::NextWorld);
       const std::string line = std::string(c.verdict[i]) + c.number;
-      EXPECT_EQ(rig.Row(1, 1, static_cast<int>(line.size())), line);
-      EXPECT_EQ(rig.ColourAt(1, 1), i == 0 ? 3 : 2);
+      EXPECT_EQ(rig.Text(1, 1, static_cast<int>(line.size())), line);
+      EXPECT_EQ(rig.Colour(1, 1), i == 0 ? 3 : 2);
       EXPECT_EQ(worm.*c.property, c.limit);
       EXPECT_EQ(worm.bodyX, before.bodyX);
       EXPECT_EQ(rig.world.infoHidden, 0);
@@ -100,16 +100,16 @@ TEST(PropertyChange, JustInsideTheLimitChangesByOneAndRedraws) {
     for (WormId w : {WormId::One, WormId::Two}) {
       const int i = static_cast<int>(w);
       SCOPED_TRACE(std::string(c.name) + " of worm " + std::to_string(i + 1));
-      Rig rig;
-      rig.Ready();
+      ProgramRig rig;
+      rig.ReadyStraight();
       rig.world.infoHidden = 0;
       Worm& worm = rig.worm(w);
       worm.*c.property = static_cast<std::int16_t>(c.limit - c.delta);
       rig.LayStraight(w, 100 + 300 * i, 150, kDown);
-      c.change(rig.s, w);
+      c.change(rig.stage, w);
       EXPECT_EQ(worm.*c.property, c.limit);
       const std::string digits = (c.limit < 10 ? " " : "") + std::to_string(c.limit);
-      EXPECT_EQ(rig.Row(1, c.panelColumn + 11 * i, 2), digits);
+      EXPECT_EQ(rig.Text(1, c.panelColumn + 11 * i, 2), digits);
       const int head = worm.length;
       EXPECT_EQ(rig.Pixel(worm.bodyX[head], worm.bodyY[head]), worm.headColour);
       EXPECT_EQ(rig.Pixel(worm.bodyX[head] + worm.thickness, worm.bodyY[head]), worm.headColour);
@@ -120,25 +120,25 @@ TEST(PropertyChange, JustInsideTheLimitChangesByOneAndRedraws) {
 
 TEST(Stretch, OnlyWormOneIsErasedFirstSoOnlyItsTailCircleGoes) {
   for (WormId w : {WormId::One, WormId::Two}) {
-    Rig rig;
-    rig.Ready();
+    ProgramRig rig;
+    rig.ReadyStraight();
     Worm& worm = rig.worm(w);
     rig.LayStraight(w, 100, 150, kDown);
     rig.console.DrawCircle(worm.bodyX[0], worm.bodyY[0], worm.thickness, worm.bodyColour);
-    DrawWholeWorm(rig.s, w);
-    Stretch(rig.s, w);
+    DrawWholeWorm(rig.stage, w);
+    Stretch(rig.stage, w);
     const int tailPixel = rig.Pixel(worm.bodyX[0], worm.bodyY[0] - worm.thickness);
     EXPECT_EQ(tailPixel, w == WormId::One ? 0 : worm.bodyColour);
   }
 }
 
 TEST(Lengthen, TheNewHeadLiesOnTheOldOne) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   Worm& one = rig.worm(WormId::One);
   one.length = 24;
   rig.LayStraight(WormId::One, 100, 100, kRight);
-  Lengthen(rig.s, WormId::One);
+  Lengthen(rig.stage, WormId::One);
   EXPECT_EQ(one.length, 25);
   EXPECT_EQ(one.bodyX[25], one.bodyX[24]);
   EXPECT_EQ(one.bodyY[25], one.bodyY[24]);
@@ -146,13 +146,13 @@ TEST(Lengthen, TheNewHeadLiesOnTheOldOne) {
 }
 
 TEST(Shorten, TheNeckBecomesTheHeadAndTheOldHeadStaysSpare) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   Worm& two = rig.worm(WormId::Two);
   rig.LayStraight(WormId::Two, 300, 100, kDown);
   const float heading = two.heading;
-  DrawWholeWorm(rig.s, WormId::Two);
-  Shorten(rig.s, WormId::Two);
+  DrawWholeWorm(rig.stage, WormId::Two);
+  Shorten(rig.stage, WormId::Two);
   EXPECT_EQ(two.length, 7);
   EXPECT_EQ(two.bodyY[8], 100 + 8 * 6);  // kept, no longer drawn
   EXPECT_EQ(rig.Pixel(300, 100 + 8 * 6), 0);

@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "console/forwarding_host.h"
 #include "program/main_cycle.h"
 #include "program/motion.h"
 #include "program/numeric.h"
 #include "program/start_up.h"
-#include "tests/program/world_rig.h"
+#include "tests/program/program_rig.h"
 #include "tests/support/scratch.h"
 
 namespace drels::test {
@@ -51,12 +52,11 @@ class ClockReadCounter final : public ForwardingHost {
 // Virtual seconds until the first reading that is a second after the first, on a host like
 // `options`.
 double WholeSecondEnds(const HeadlessOptions& options) {
-  HeadlessHost host(options);
-  Console console(host, host.Observer());
-  const float t0 = console.ClockSeconds();
-  while (SecondsBetween(t0, console.ClockSeconds()) < 1.0f) {
+  ProgramRig rig(EnglishBuild(), options);
+  const float t0 = rig.console.ClockSeconds();
+  while (SecondsBetween(t0, rig.console.ClockSeconds()) < 1.0f) {
   }
-  return host.Elapsed();
+  return rig.host.Elapsed();
 }
 
 TEST(CalibrateDelay, RoundsFollowTheClockReadsOfOneSecond) {
@@ -65,42 +65,43 @@ TEST(CalibrateDelay, RoundsFollowTheClockReadsOfOneSecond) {
     HeadlessOptions options;
     options.clockReadCost = c.clockReadCost;
     options.startTimeOfDay = c.startTimeOfDay;
-    HeadlessHost host(options);
-    ClockReadCounter counter(host);
-    Console console(counter);
-    World world{};
-    Stage s{world, console, EnglishBuild()};
-    CalibrateDelay(s);
-    EXPECT_EQ(world.delayRounds, c.delayRounds);
-    EXPECT_EQ(world.delayOn, c.delayOn);
-    EXPECT_EQ(world.delayCount, 50);
+    ClockReadCounter* counter = nullptr;
+    ProgramRig rig(EnglishBuild(), options, [&counter](HeadlessHost& host) {
+      auto made = std::make_unique<ClockReadCounter>(host);
+      counter = made.get();
+      return made;
+    });
+    CalibrateDelay(rig.stage);
+    EXPECT_EQ(rig.world.delayRounds, c.delayRounds);
+    EXPECT_EQ(rig.world.delayOn, c.delayOn);
+    EXPECT_EQ(rig.world.delayCount, 50);
     // However it counted, the world starts when the whole second's count would have ended it:
     // at the first reading a second after the first.
-    EXPECT_NEAR(host.Elapsed(), WholeSecondEnds(options), c.clockReadCost + 1e-9);
+    EXPECT_NEAR(rig.host.Elapsed(), WholeSecondEnds(options), c.clockReadCost + 1e-9);
     const double wholeSecondReads = 1.0 / c.clockReadCost;
     if (c.countsTheWholeSecond) {
-      EXPECT_GE(counter.reads, 0.99 * wholeSecondReads);
+      EXPECT_GE(counter->reads, 0.99 * wholeSecondReads);
     } else {
       // The short stretch, and the reads of the last steps of the reading after the sleep.
-      EXPECT_LT(counter.reads, 0.05 * wholeSecondReads);
+      EXPECT_LT(counter->reads, 0.05 * wholeSecondReads);
     }
   }
 }
 
 TEST(CalibrateDelay, TakesTheSpeedBoundOfTheBuild) {
-  Rig english(EnglishBuild());
-  Rig dutch(DutchBuild());
-  CalibrateDelay(english.s);
-  CalibrateDelay(dutch.s);
+  ProgramRig english(EnglishBuild());
+  ProgramRig dutch(DutchBuild());
+  CalibrateDelay(english.stage);
+  CalibrateDelay(dutch.stage);
   EXPECT_EQ(english.world.delayCountMax, 7500);
   EXPECT_EQ(dutch.world.delayCountMax, 10000);
 }
 
 TEST(InitWorldValues, EnglishStartValuesDrawNothing) {
   for (float u : {0.0f, 0.5f, 0.99999994f}) {
-    Rig rig(EnglishBuild());
+    ProgramRig rig(EnglishBuild());
     rig.console.ScriptRandom({u, u, u, u, u, u, 0.125f});
-    InitWorldValues(rig.s);
+    InitWorldValues(rig.stage);
     const Worm& one = rig.worm(WormId::One);
     const Worm& two = rig.worm(WormId::Two);
     EXPECT_EQ(one.length, 17);
@@ -114,8 +115,8 @@ TEST(InitWorldValues, EnglishStartValuesDrawNothing) {
 }
 
 TEST(InitWorldValues, SetsTheSharedStartValues) {
-  Rig rig;
-  InitWorldValues(rig.s);
+  ProgramRig rig;
+  InitWorldValues(rig.stage);
   const World& w = rig.world;
   EXPECT_EQ(w.maxLength, 25);
   EXPECT_EQ(w.maxThickness, 20);
@@ -166,9 +167,9 @@ std::array<std::int16_t, 6> DrawnValues(const World& w) {
 TEST(InitWorldValues, DutchDrawsSixValuesInOrder) {
   for (const DutchDrawCase& c : kDutchDraws) {
     SCOPED_TRACE(c.name);
-    Rig rig(DutchBuild());
+    ProgramRig rig(DutchBuild());
     rig.console.ScriptRandom({c.u[0], c.u[1], c.u[2], c.u[3], c.u[4], c.u[5], 0.375f});
-    InitWorldValues(rig.s);
+    InitWorldValues(rig.stage);
     const std::array<std::int16_t, 6> expected = {c.values[0], c.values[1], c.values[2],
                                                   c.values[3], c.values[4], c.values[5]};
     EXPECT_EQ(DrawnValues(rig.world), expected);
@@ -180,9 +181,9 @@ TEST(InitWorldValues, DutchValuesStayInTheirRanges) {
   const int low[6] = {5, 5, 5, 5, 5, 5};
   const int high[6] = {20, 20, 15, 15, 10, 10};
   for (int seed = 0; seed < 300; ++seed) {
-    Rig rig(DutchBuild());
+    ProgramRig rig(DutchBuild());
     rig.console.SeedRandom(static_cast<float>(seed) * 17.25f);
-    InitWorldValues(rig.s);
+    InitWorldValues(rig.stage);
     const std::array<std::int16_t, 6> v = DrawnValues(rig.world);
     for (int i = 0; i < 6; ++i) {
       ASSERT_GE(v[i], low[i]) << "draw " << i + 1 << ", seed " << seed;
@@ -192,14 +193,14 @@ TEST(InitWorldValues, DutchValuesStayInTheirRanges) {
 }
 
 TEST(LayOutBody, StepsAStretchFromTheTailWithoutTheEdgeClamp) {
-  Rig rig;
-  InitWorldValues(rig.s);
+  ProgramRig rig;
+  InitWorldValues(rig.stage);
   Worm& one = rig.worm(WormId::One);
   one.length = 3;
   one.bodyX[0] = 630;  // near the right edge: the layout may reach past it
   one.bodyY[0] = 20;
   rig.console.ScriptRandom({0.5f, 0.5f, 0.75f});
-  LayOutBody(rig.s, WormId::One);
+  LayOutBody(rig.stage, WormId::One);
   // Headings 0, 0, then 0.5 radians.
   EXPECT_EQ(one.bodyX[1], 638);
   EXPECT_EQ(one.bodyY[1], 20);
@@ -211,8 +212,8 @@ TEST(LayOutBody, StepsAStretchFromTheTailWithoutTheEdgeClamp) {
 }
 
 TEST(StartUp, LaysOutBothBodiesAndDrawsNeither) {
-  Rig rig;
-  StartUp(rig.s);
+  ProgramRig rig;
+  StartUp(rig.stage);
   for (const Worm& worm : rig.world.pair) {
     for (int i = 1; i <= worm.length; ++i) {
       const float step =
@@ -233,13 +234,13 @@ TEST(StartUp, LaysOutBothBodiesAndDrawsNeither) {
 
 // Whether the outline of body entry i is on the screen (the worm is laid out so that no two
 // circles touch).
-bool Shown(const Rig& rig, const Worm& worm, int i) {
+bool Shown(const ProgramRig& rig, const Worm& worm, int i) {
   return rig.Pixel(worm.bodyX[i] + worm.thickness, worm.bodyY[i]) != 0;
 }
 
 TEST(MainCyclePass, EachPassShowsOneCircleMoreUntilTheBodyIsOut) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   for (Worm& worm : rig.world.pair) {
     worm.turnRange = 0;  // straight on, so the circles never touch
     worm.thickness = 4;
@@ -249,7 +250,7 @@ TEST(MainCyclePass, EachPassShowsOneCircleMoreUntilTheBodyIsOut) {
   rig.LayStraight(WormId::One, 300, 100, kRight);
   rig.LayStraight(WormId::Two, 300, 400, kLeft);
   for (int k = 1; k <= 8; ++k) {
-    MainCyclePass(rig.s);
+    MainCyclePass(rig.stage);
     for (const Worm& worm : rig.world.pair) {
       int shown = 0;
       for (int i = 0; i <= worm.length; ++i) shown += Shown(rig, worm, i) ? 1 : 0;
@@ -263,10 +264,10 @@ TEST(MainCyclePass, EachPassShowsOneCircleMoreUntilTheBodyIsOut) {
 
 TEST(MainCyclePass, FirstPassAfterStartUpShowsTwoCirclesOfEachWorm) {
   InScratchDir dir;
-  Rig rig;
-  StartUp(rig.s);
+  ProgramRig rig;
+  StartUp(rig.stage);
   rig.world.feedThreshold = 2.0f;  // no feed point in this pass
-  MainCyclePass(rig.s);
+  MainCyclePass(rig.stage);
   for (int y = 16; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
       if (rig.Pixel(x, y) == 0) continue;
@@ -286,8 +287,8 @@ TEST(MainCyclePass, FirstPassAfterStartUpShowsTwoCirclesOfEachWorm) {
 }
 
 TEST(ShiftBody, LengthOneCopiesTheHeadToTheTailOnly) {
-  Rig rig;
-  rig.Ready();
+  ProgramRig rig;
+  rig.ReadyStraight();
   Worm& one = rig.worm(WormId::One);
   one.length = 1;
   one.bodyX = {};
@@ -295,7 +296,7 @@ TEST(ShiftBody, LengthOneCopiesTheHeadToTheTailOnly) {
   one.bodyX[0] = 1, one.bodyY[0] = 2;
   one.bodyX[1] = 3, one.bodyY[1] = 4;
   one.bodyX[2] = 5, one.bodyY[2] = 6;
-  ShiftBody(rig.s, WormId::One);
+  ShiftBody(rig.stage, WormId::One);
   EXPECT_EQ(one.bodyX[0], 3);
   EXPECT_EQ(one.bodyY[0], 4);
   EXPECT_EQ(one.bodyX[1], 3);

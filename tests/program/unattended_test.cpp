@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "builds/build.h"
-#include "console/console.h"
-#include "console/headless/headless_host.h"
 #include "program/run_program.h"
+#include "tests/program/program_rig.h"
 #include "tests/support/scratch.h"
 
 namespace drels::test {
@@ -23,12 +22,11 @@ TEST(Unattended, StartsInAWorldAndGoesFromWorldToWorldWithoutARecord) {
     InScratchDir dir;
     HeadlessOptions options;
     options.stopAfter = 8 * 3600;
-    HeadlessHost host(options);
-    Console console(host, host.Observer());
     const Build saver = UnattendedOf(*build);
-    EXPECT_EQ(RunProgram(console, saver), 0);  // stopped by the host's time limit
+    ProgramRig rig(saver, options);
+    EXPECT_EQ(RunProgram(rig.console, saver), 0);  // stopped by the host's time limit
 
-    const std::vector<std::string>& trace = host.TraceLines();
+    const std::vector<std::string>& trace = rig.host.TraceLines();
     auto count = [&](std::string_view event) {
       return std::count_if(trace.begin(), trace.end(), [&](const std::string& line) {
         return line.find(event) != std::string::npos;

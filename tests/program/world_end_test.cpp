@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "console/forwarding_host.h"
 #include "console/keys.h"
 #include "console/stop.h"
-#include "console/forwarding_host.h"
 #include "program/main_cycle.h"
 #include "program/properties.h"
 #include "program/run_program.h"
 #include "program/world_end.h"
-#include "tests/program/world_rig.h"
+#include "tests/program/program_rig.h"
 #include "tests/support/scratch.h"
 
 namespace drels::test {
@@ -76,8 +77,8 @@ TEST(EndWorld, AppendsTheRecordLine) {
   for (const RecordCase& c : kRecords) {
     SCOPED_TRACE(c.name);
     InScratchDir dir;
-    Rig rig(EnglishBuild(), RecordDay());
-    rig.Ready();
+    ProgramRig rig(EnglishBuild(), RecordDay());
+    rig.ReadyStraight();
     World& w = rig.world;
     w.elapsedSeconds = c.elapsedSeconds;
     w.feedTally = c.feedTally;
@@ -86,7 +87,7 @@ TEST(EndWorld, AppendsTheRecordLine) {
     Worm& two = rig.worm(WormId::Two);
     one.length = c.one[0], one.thickness = c.one[1], one.stretch = c.one[2];
     two.length = c.two[0], two.thickness = c.two[1], two.stretch = c.two[2];
-    const Stop stop = StopOf([&] { EndWorld(rig.s); });
+    const Stop stop = StopOf([&] { EndWorld(rig.stage); });
     EXPECT_EQ(stop.then, Stop::Then::NextWorld);
     EXPECT_EQ(dir.Read("DRELS.txt"), std::string(c.line) + "\r\n");
     EXPECT_GE(rig.host.Elapsed(), 10.0);  // both pauses
@@ -97,10 +98,10 @@ TEST(EndWorld, TwoWorldsAppendTwoLinesAfterWhatWasThere) {
   InScratchDir dir;
   std::ofstream(dir.path() / "DRELS.txt", std::ios::binary) << "earlier line\r\n";
   for (int world = 0; world < 2; ++world) {
-    Rig rig(EnglishBuild(), RecordDay());
-    rig.Ready();
+    ProgramRig rig(EnglishBuild(), RecordDay());
+    rig.ReadyStraight();
     rig.world.coupleTally[0] = static_cast<std::int16_t>(world);
-    StopOf([&] { EndWorld(rig.s); });
+    StopOf([&] { EndWorld(rig.stage); });
   }
   EXPECT_EQ(dir.Read("DRELS.txt"),
             "earlier line\r\n"
@@ -125,10 +126,10 @@ TEST(EndWorld, WhatFollowsDependsOnTheLastKeyPollAndTheBuild) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     InScratchDir dir;
-    Rig rig(c.build, RecordDay());
-    rig.Ready();
+    ProgramRig rig(c.build, RecordDay());
+    rig.ReadyStraight();
     rig.world.keyText = c.keyText;
-    const Stop stop = StopOf([&] { EndWorld(rig.s); });
+    const Stop stop = StopOf([&] { EndWorld(rig.stage); });
     EXPECT_EQ(stop.then, c.then);
     EXPECT_EQ(stop.status, 0);
     if (c.then == Stop::Then::RunProgramFile) {
@@ -145,12 +146,12 @@ TEST(EndWorld, WhatFollowsDependsOnTheLastKeyPollAndTheBuild) {
 
 TEST(EndWorld, KeysDuringThePausesOnlyCutThemShort) {
   InScratchDir dir;
-  Rig rig(EnglishBuild(), RecordDay());
-  rig.Ready();
+  ProgramRig rig(EnglishBuild(), RecordDay());
+  rig.ReadyStraight();
   const double start = rig.host.Elapsed();
   rig.host.PressKeyAt(start + 1, key::Enter);
   rig.host.PressKeyAt(start + 3, "x");  // the Enter still waiting does not end the second pause
-  const Stop stop = StopOf([&] { EndWorld(rig.s); });
+  const Stop stop = StopOf([&] { EndWorld(rig.stage); });
   EXPECT_EQ(stop.then, Stop::Then::NextWorld);  // the key of the last pass decides, not this one
   EXPECT_NEAR(rig.host.Elapsed() - start, 3.0, 0.05);
   EXPECT_EQ(dir.Read("DRELS.txt").substr(0, 20), "12-21-1995,16:12:01,");
@@ -158,17 +159,17 @@ TEST(EndWorld, KeysDuringThePausesOnlyCutThemShort) {
 
 TEST(ShowVerdict, ADiesVerdictRecordsTheLastValue) {
   InScratchDir dir;
-  Rig rig(EnglishBuild(), RecordDay());
-  rig.Ready();
+  ProgramRig rig(EnglishBuild(), RecordDay());
+  rig.ReadyStraight();
   rig.worm(WormId::Two).thickness = 1;
-  const Stop stop = StopOf([&] { Thin(rig.s, WormId::Two); });
+  const Stop stop = StopOf([&] { Thin(rig.stage, WormId::Two); });
   EXPECT_EQ(stop.then, Stop::Then::NextWorld);
   EXPECT_EQ(dir.Read("DRELS.txt"), "12-21-1995,16:12:05,  0      0 17  7  8  8  1  6  0  0 \r\n");
 }
 
 // Worm 1 eating a Thicker feed point at the thickness limit, the meal started now.
-void EatingAtTheLimit(Rig& rig) {
-  rig.Ready();
+void EatingAtTheLimit(ProgramRig& rig) {
+  rig.ReadyStraight();
   rig.world.feedPoint.x = 320, rig.world.feedPoint.y = 240;
   rig.world.feedState = FeedState::Busy;
   rig.world.feedPoint.eatenRadius = 20;
@@ -180,28 +181,28 @@ void EatingAtTheLimit(Rig& rig) {
 
 TEST(MainCyclePass, AVerdictAfterEnterWasPolledStopsTheProgram) {
   InScratchDir dir;
-  Rig rig(EnglishBuild(), RecordDay());
+  ProgramRig rig(EnglishBuild(), RecordDay());
   EatingAtTheLimit(rig);
   rig.host.PressKeyAt(rig.host.Elapsed(), key::Enter);
-  MainCyclePass(rig.s);  // Enter is read, and dropped while the worm eats
+  MainCyclePass(rig.stage);  // Enter is read, and dropped while the worm eats
   EXPECT_EQ(rig.world.keyText, key::Enter);
   rig.host.Advance(2.5);
-  const Stop stop = StopOf([&] { MainCyclePass(rig.s); });
+  const Stop stop = StopOf([&] { MainCyclePass(rig.stage); });
   EXPECT_EQ(stop.then, Stop::Then::EndProgram);
   EXPECT_EQ(rig.worm(WormId::One).thickness, 20);
-  EXPECT_EQ(rig.Row(1, 1, 28), "worm 1 wins: thickness   20 ");
+  EXPECT_EQ(rig.Text(1, 1, 28), "worm 1 wins: thickness   20 ");
   EXPECT_EQ(dir.Read("DRELS.txt").size(), 57u);
 }
 
 TEST(MainCyclePass, AMealAcrossMidnightEndsAndTheMinutesStayNonNegative) {
   InScratchDir dir;
-  Rig rig(EnglishBuild(), RecordDay(23 * 3600 + 59 * 60 + 58.0));
+  ProgramRig rig(EnglishBuild(), RecordDay(23 * 3600 + 59 * 60 + 58.0));
   EatingAtTheLimit(rig);
   rig.host.Advance(1.0);  // 23:59:59
-  MainCyclePass(rig.s);
+  MainCyclePass(rig.stage);
   EXPECT_EQ(rig.worm(WormId::One).Request(RequestKind::Thicker), RequestState::Arrived);
   rig.host.Advance(2.0);  // 00:00:01, three seconds into a two-second meal
-  const Stop stop = StopOf([&] { MainCyclePass(rig.s); });
+  const Stop stop = StopOf([&] { MainCyclePass(rig.stage); });
   EXPECT_EQ(stop.then, Stop::Then::NextWorld);
   EXPECT_GE(rig.world.elapsedSeconds, 0);
   EXPECT_EQ(dir.Read("DRELS.txt").substr(0, 18), "12-22-1995,00:00:0");
@@ -221,19 +222,13 @@ RunResult RunToEnter(const InScratchDir& dir, SetUp setUp) {
   setUp(dir.path());
   HeadlessOptions options = RecordDay();
   options.keepTrace = false;
-  HeadlessHost host(options);
+  ProgramRig rig(EnglishBuild(), options);
   // After the about screen, which takes some 42 s. A key pressed while a worm eats is lost, so
   // Enter is pressed three times.
-  for (double at : {60.0, 61.3, 62.7}) host.PressKeyAt(at, key::Enter);
-  Console console(host, host.Observer());
+  for (double at : {60.0, 61.3, 62.7}) rig.host.PressKeyAt(at, key::Enter);
   ::testing::internal::CaptureStderr();
-  const int status = RunProgram(console, EnglishBuild());
-  std::string foot;
-  for (int row = 28; row <= 30; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      foot += static_cast<char>(console.text().At(row, column).character);
-    }
-  }
+  const int status = RunProgram(rig.console, EnglishBuild());
+  const std::string foot = rig.Text(28) + rig.Text(29) + rig.Text(30);
   return {status, ::testing::internal::GetCapturedStderr(), foot};
 }
 
@@ -265,13 +260,12 @@ TEST(RunProgram, TellsItsObserverAfterEveryPass) {
   HeadlessOptions options = RecordDay();
   options.keepTrace = false;
   options.stopAfter = 80;
-  HeadlessHost host(options);
-  host.PressKeyAt(1, key::Space);
-  host.PressKeyAt(21, key::Space);
-  host.PressKeyAt(70, "x");  // no command: read by one pass and ignored
-  Console console(host, host.Observer());
+  ProgramRig rig(EnglishBuild(), options);
+  rig.host.PressKeyAt(1, key::Space);
+  rig.host.PressKeyAt(21, key::Space);
+  rig.host.PressKeyAt(70, "x");  // no command: read by one pass and ignored
   PassCounter counter;
-  RunProgram(console, EnglishBuild(), &counter);
+  RunProgram(rig.console, EnglishBuild(), &counter);
   // Some 55 s of the world after the about screen, at fewer than 10 passes a second.
   EXPECT_GT(counter.passes, 300);
   EXPECT_LT(counter.passes, 560);
@@ -322,7 +316,7 @@ namespace {
 // The headless host, except that the program file cannot be started.
 class NoProgramFileHost final : public ForwardingHost {
  public:
-  explicit NoProgramFileHost(HeadlessHost& inner) : ForwardingHost(inner) {}
+  using ForwardingHost::ForwardingHost;
   bool StartProgramFile(std::string_view, std::string& error) override {
     error = "not found";
     return false;
@@ -333,10 +327,9 @@ TEST(RunProgram, TheDutchBuildBeginsTheNextWorldThroughItsProgramFile) {
   InScratchDir dir;
   HeadlessOptions options;
   options.stopAfter = 4 * 3600;
-  HeadlessHost host(options);
-  Console console(host, host.Observer());
-  EXPECT_EQ(RunProgram(console, DutchBuild()), 0);  // stopped by the host's time limit
-  const std::vector<std::string>& trace = host.TraceLines();
+  ProgramRig rig(DutchBuild(), options);
+  EXPECT_EQ(RunProgram(rig.console, DutchBuild()), 0);  // stopped by the host's time limit
+  const std::vector<std::string>& trace = rig.host.TraceLines();
   auto at = [&](std::string_view event) {
     return std::find_if(trace.begin(), trace.end(), [&](const std::string& line) {
       return line.find(event) != std::string::npos;
@@ -347,11 +340,10 @@ TEST(RunProgram, TheDutchBuildBeginsTheNextWorldThroughItsProgramFile) {
   EXPECT_NE(at("WORLD 2"), trace.end());
 
   InScratchDir failing;
-  HeadlessHost inner(options);
-  NoProgramFileHost noFile(inner);
-  Console console2(noFile);
+  ProgramRig noFile(DutchBuild(), options,
+                    [](HeadlessHost& host) { return std::make_unique<NoProgramFileHost>(host); });
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(RunProgram(console2, DutchBuild()), 1);
+  EXPECT_EQ(RunProgram(noFile.console, DutchBuild()), 1);
   const std::string error = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(error.find("drels2.exe"), std::string::npos) << error;
   EXPECT_NE(error.find("not found"), std::string::npos) << error;
