@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Fails when a file includes a folder of the tree that is not below its own layer. From the
-# bottom: console/ (its hosts console/sdl/, console/headless/ and console/web/ use console/ and
-# nothing else of the tree), builds/ (data, uses nothing of the tree), program/ (console/ without its hosts,
-# and builds/), then app/, bench/ and tests/, which may use them all.
+# bottom: console/ (uses nothing else of the tree), console/posix/ (what the POSIX hosts share,
+# over console/), its hosts console/sdl/ and console/headless/ (console/ and console/posix/) and
+# console/web/ (console/ only), builds/ (data, uses nothing of the tree), program/ (console/
+# without its hosts, and builds/), then app/, bench/ and tests/, which may use them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The folders each layer may include, as a pattern on the include's path.
 declare -A allowed=(
   [console]='^console/[^/]+$'
-  [console/sdl]='^console/([^/]+|sdl/[^/]+)$'
-  [console/headless]='^console/([^/]+|headless/[^/]+)$'
+  [console/posix]='^console/([^/]+|posix/[^/]+)$'
+  [console/sdl]='^console/([^/]+|posix/[^/]+|sdl/[^/]+)$'
+  [console/headless]='^console/([^/]+|posix/[^/]+|headless/[^/]+)$'
   [console/web]='^console/([^/]+|web/[^/]+)$'
   [builds]='^builds/'
   [program]='^(console/[^/]+|builds/[^/]+|program/[^/]+)$'
