@@ -46,8 +46,9 @@ PictureChanges::PictureChanges(const Screen& screen)
 
 const std::vector<PictureRect>& PictureChanges::Take() {
   generation_ = screen_.Generation();
-  if (whole_) {
+  if (whole_ || stale_) {
     whole_ = false;
+    stale_ = false;
     rects_.assign(1, PictureRect{0, 0, kScreenWidth, kScreenHeight});
   } else {
     FindChangedRects(screen_.Data(), shown_.data(), rects_);

@@ -31,6 +31,13 @@ class PictureChanges {
   const std::vector<PictureRect>& Take();
   // What was shown is lost (a window exposed or resized): the next Take gives all of it.
   void ShowAllAgain() { whole_ = true; }
+  // The screen as it is counts as shown, without finding what changed (nobody looks at the
+  // rectangles); the next Take gives all of it.
+  void SkipChanges() {
+    generation_ = screen_.Generation();
+    whole_ = false;
+    stale_ = true;
+  }
 
  private:
   const Screen& screen_;
@@ -38,6 +45,7 @@ class PictureChanges {
   std::vector<PictureRect> rects_;
   std::uint64_t generation_;
   bool whole_ = false;
+  bool stale_ = false;  // shown_ is not what was shown: the next Take gives all
 };
 
 }  // namespace drels

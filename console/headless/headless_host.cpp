@@ -108,9 +108,12 @@ void HeadlessHost::DeliverDueKeys() {
 
 void HeadlessHost::Present() {
   if (!changes_.Pending()) return;
-  const std::vector<PictureRect>& changed = changes_.Take();
   ++framesPresented_;
-  if (frameWatcher_) frameWatcher_(terminal_.screen, changed, elapsed_);
+  if (frameWatcher_) {
+    frameWatcher_(terminal_.screen, changes_.Take(), elapsed_);
+  } else {
+    changes_.SkipChanges();  // nobody looks at them: finding them would cost a world's time
+  }
 }
 
 void HeadlessHost::StopWhenTimeIsUp() const {

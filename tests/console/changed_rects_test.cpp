@@ -65,6 +65,13 @@ TEST(PictureChanges, GiveEachChangeOnceAndAllOfItWhenWhatWasShownIsLost) {
   EXPECT_TRUE(changes.Pending());
   EXPECT_EQ(Text(changes.Take()), "{0,0,640,480}");
   EXPECT_FALSE(changes.Pending());
+
+  // Changes skipped unseen leave the copy behind: the next frame taken is all of it.
+  screen.Set(1, 1, 2);
+  changes.SkipChanges();
+  EXPECT_FALSE(changes.Pending());
+  screen.Set(2, 2, 2);
+  EXPECT_EQ(Text(changes.Take()), "{0,0,640,480}");
 }
 
 }  // namespace
