@@ -9,7 +9,7 @@ for config in "g++ Release" "clang++ Release"; do
   read -r compiler type <<<"$config"
   dir="build-check-${compiler%++}-${type,,}"
   cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$type" \
-    -DDRELS_WERROR=ON >/dev/null
+    -DDRELS_WERROR=ON -DDRELS_BENCHMARKS=ON >/dev/null
   cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1 || {
     grep -E 'error|warning' "$dir/build.log" | head -n 40 >&2
     echo "check-builds: $compiler $type failed (whole log: $dir/build.log)" >&2
