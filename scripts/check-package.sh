@@ -16,11 +16,11 @@ scripts/install-deps.sh test
 as_root=()
 [[ $(id -u) -ne 0 ]] && as_root=(sudo)
 
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRELS_TESTS=OFF -DDRELS_WERROR=ON \
-  -DDRELS_BENCHMARKS=OFF >/dev/null
-cmake --build build-package >/dev/null
+# The package preset: Release, with the flags Debian builds its packages with (dpkg-buildflags).
+cmake --preset package >/dev/null
+cmake --build --preset package >/dev/null
 rm -f build-package/drels_*.deb
-(cd build-package && cpack >/dev/null)
+cpack --preset package >/dev/null
 deb=$(ls build-package/drels_*.deb 2>/dev/null | head -n 1)
 [[ -n "$deb" ]] || fail "cpack made no package"
 
