@@ -14,15 +14,13 @@ jobs=$(nproc)
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 # The glyph table is generated at build time by a program of the tree that runs here, so it is
-# built natively first.
-cmake -S . -B build-web/native -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRELS_TESTS=OFF \
-      -DDRELS_BENCHMARKS=OFF >/dev/null
-cmake --build build-web/native --target make_glyph_table -j "$jobs"
+# built natively first (the web-native preset, in build-web/native/); the web preset then builds
+# the pages with emscripten's CMake toolchain, as emcmake would.
+cmake --preset web-native >/dev/null
+cmake --build --preset web-native -j "$jobs"
 
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DDRELS_TESTS=OFF \
-        -DDRELS_BENCHMARKS=OFF -DDRELS_GLYPH_TOOL="$PWD/build-web/native/tools/make_glyph_table" \
-        >/dev/null
-cmake --build build-web -j "$jobs"
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
 
 for f in index.html drels2.html drels_e.js drels_e.wasm drels2.js drels2.wasm; do
   [[ -s build-web/site/$f ]] || { echo "build-web.sh: build-web/site/$f is missing" >&2; exit 1; }

@@ -5,15 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-for config in "g++ Release" "clang++ Release"; do
-  read -r compiler type <<<"$config"
-  dir="build-check-${compiler%++}-${type,,}"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$type" \
-    -DDRELS_WERROR=ON >/dev/null
-  cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1 || {
+# The presets check-gcc and check-clang of CMakePresets.json, each with its build tree.
+for config in "check-gcc build-check-g-release g++" \
+              "check-clang build-check-clang-release clang++"; do
+  read -r preset dir compiler <<<"$config"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs" >"$dir/build.log" 2>&1 || {
     grep -E 'error|warning' "$dir/build.log" | head -n 40 >&2
-    echo "check-builds: $compiler $type failed (whole log: $dir/build.log)" >&2
+    echo "check-builds: $compiler Release failed (whole log: $dir/build.log)" >&2
     exit 1
   }
-  echo "check-builds: $compiler $type builds without a warning"
+  echo "check-builds: $compiler Release builds without a warning"
 done

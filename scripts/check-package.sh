@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it: the three programs in /usr/bin, the menu entries
 # (valid by desktop-file-validate), the icon where a desktop finds them, the screen savers where
-# XScreenSaver finds them, the copyright and the changelog, and lintian finds no error in it.
+# XScreenSaver finds them, the copyright and the changelog, and lintian finds no error in it and
+# no program built without Debian's hardening.
 #   scripts/check-package.sh            build and inspect the package
 #   scripts/check-package.sh --install  also install it with apt-get, start the installed
 #                                       drels_e on a virtual display, and remove it again
@@ -16,11 +17,11 @@ scripts/install-deps.sh test
 as_root=()
 [[ $(id -u) -ne 0 ]] && as_root=(sudo)
 
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRELS_TESTS=OFF -DDRELS_WERROR=ON \
-  -DDRELS_BENCHMARKS=OFF >/dev/null
-cmake --build build-package >/dev/null
+# The package preset: Release, with the flags Debian builds its packages with (dpkg-buildflags).
+cmake --preset package >/dev/null
+cmake --build --preset package >/dev/null
 rm -f build-package/drels_*.deb
-(cd build-package && cpack >/dev/null)
+cpack --preset package >/dev/null
 deb=$(ls build-package/drels_*.deb 2>/dev/null | head -n 1)
 [[ -n "$deb" ]] || fail "cpack made no package"
 
@@ -42,10 +43,12 @@ for program in drels_e drels2; do
 done
 grep -q 'libsdl2' <<<"$(dpkg-deb --field "$deb" Depends)" || fail "$deb does not depend on SDL2"
 desktop-file-validate packaging/drels_e.desktop packaging/drels2.desktop
-# Debian's own checks of a package: its errors fail, its warnings are shown.
-lintian_out=$(lintian "$deb" 2>&1) || true
+# Debian's own checks of a package, down to its pedantic and informational tags: its errors
+# fail, and so does a program built without a hardening feature; the rest is shown.
+lintian_out=$(lintian -I --pedantic "$deb" 2>&1) || true
 [[ -n "$lintian_out" ]] && sed 's/^/  lintian: /' <<<"$lintian_out"
 ! grep -q '^E: ' <<<"$lintian_out" || fail "lintian found errors in $deb"
+! grep -q ' hardening-' <<<"$lintian_out" || fail "lintian finds a program of $deb unhardened"
 echo "check-package: $deb holds the programs, menu entries, icon, screen savers, copyright and changelog"
 ((install)) || exit 0
 

@@ -20,9 +20,9 @@ targets=(music text_format runner_arguments sdl_keys)
 build=build-fuzz
 
 scripts/install-deps.sh test
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRELS_WERROR=ON \
-      -DDRELS_FUZZ=ON -DDRELS_TESTS=OFF -DDRELS_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target drels_fuzz -j "$(nproc)"
+# The fuzz preset: clang++, the fuzz targets only, in build-fuzz/.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
 
 # Every sanitizer report ends the run with the input kept; leaks are looked for after every
 # input that allocated more than it freed.

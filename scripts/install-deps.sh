@@ -3,9 +3,10 @@
 # needs, when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev unifont)
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev zlib1g-dev unifont)
 if [[ "${1:-}" == "test" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  # The headless host's captures (libpng, giflib), the tests and the benchmarks.
+  packages+=(libpng-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
              xvfb xauth openbox xdotool imagemagick sox x11-utils bc faketime
              dpkg-dev desktop-file-utils lintian clang libclang-rt-14-dev xscreensaver)
 fi

@@ -10,9 +10,9 @@ short=0
 
 if [[ -z "${DISPLAY:-}" || -z "${DRELS_MEASURING:-}" ]]; then
   scripts/install-deps.sh test
-  cmake -S . -B build-perf -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRELS_TESTS=OFF -DDRELS_WERROR=ON >/dev/null
-  cmake --build build-perf --target drels_bench drels_e drels_e_spinning drels_pace \
-    drels_headless peak_memory >/dev/null
+  # The perf preset: Release, the benchmarks and the programs measured, in build-perf/.
+  cmake --preset perf >/dev/null
+  cmake --build --preset perf >/dev/null
   DRELS_MEASURING=1 exec scripts/with-display.sh "$0" "$@"
 fi
 

@@ -6,7 +6,8 @@ tree=$(cd "$(dirname "$0")/.." && pwd)
 (
   cd "$tree"
   scripts/install-deps.sh
-  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRELS_TESTS=OFF -DDRELS_BENCHMARKS=OFF
-  cmake --build build-release --target drels_e drels2 drels_e2
+  # The release preset: the three programs, in build-release/.
+  cmake --preset release
+  cmake --build --preset release
 )
 exec "$tree/build-release/app/drels_e"

@@ -10,9 +10,9 @@ seed=${1:-20240601}
 hours=${2:-24}
 jobs=$(nproc)
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRELS_SANITIZE=ON -DDRELS_WERROR=ON \
-      -DDRELS_BENCHMARKS=OFF
-cmake --build build-sanitize -j "$jobs" --target drels_soak
+# The sanitizer preset's build tree (build-sanitize/), as scripts/test.sh builds it.
+cmake --preset sanitizer
+cmake --build --preset sanitizer -j "$jobs" --target drels_soak
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -8,15 +8,14 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRELS_WERROR=ON
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# The build trees are CMakePresets.json's: plain (build/) and sanitizer (build-sanitize/).
+cmake --preset plain
+cmake --build --preset plain -j "$jobs"
+ctest --preset plain -j "$jobs"
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRELS_SANITIZE=ON -DDRELS_WERROR=ON \
-      -DDRELS_BENCHMARKS=OFF
-cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+cmake --preset sanitizer
+cmake --build --preset sanitizer -j "$jobs"
+ctest --preset sanitizer -j "$jobs"
 
 scripts/check-format.sh
 scripts/check-layers.sh
