@@ -102,7 +102,8 @@ step('keys end the countdowns and start a world with sound and panel', async () 
                          { from });
   // F7 (the feed point) is selected at the start: F1 places a feed point, with its signal.
   await pressUntil('F1', 'the feed point signal', (l) => l === 'PLAY "l24o4a-"');
-  await page.waitForLine('the signal through WebAudio', (l) => /^SOUND [1-9]/.test(l),
+  // Its samples as the desktop plays them: a 1/24 note at tempo 120 is 4000 samples at 48 kHz.
+  await page.waitForLine('the signal through WebAudio', (l) => l === 'SOUND 4000',
                          { seconds: 5 });
   // Running, or suspended by the page itself after a second of silence.
   const state = await page.page.evaluate(

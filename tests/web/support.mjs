@@ -75,8 +75,9 @@ export async function launchBrowserServer() {
 }
 
 // A page of the site with everything it says kept: `console` (the page's console output),
-// `trace` (the program's trace lines: WORLD n, PLAY "...", PRINT row column colour "...",
-// APPEND "...", END, RUN "...", SOUND n, POLL), and `describe()` for a failure message.
+// `trace` (the program's trace lines, text in UTF-8: WORLD n, PLAY "...", PRINT row column
+// colour "...", APPEND "...", END, RUN "...", SOUND n for a tune's n samples handed to WebAudio,
+// POLL), and `describe()` for a failure message.
 export async function openPage(context, url) {
   const page = await context.newPage();
   const log = { console: [], trace: [] };
