@@ -136,6 +136,23 @@ export async function openPage(context, url) {
                                 { from: second });
       return second;
     },
+    // Presses Enter until the world's line is appended (trace lines from `from` on), and
+    // returns the record: Enter is ignored while a worm eats; once it was taken, the next
+    // presses only cut the pause before the line short.
+    async pressUntilAppended(from) {
+      for (let attempt = 0; attempt < 20; ++attempt) {
+        await page.keyboard.press('Enter');
+        try {
+          const { line } = await helpers.waitForLine('the line appended',
+                                                     (l) => l.startsWith('APPEND '),
+                                                     { from, seconds: 1 });
+          return /^APPEND "(.*)"$/.exec(line)[1];
+        } catch {
+          // not yet
+        }
+      }
+      throw new Error('Enter never wrote the line');
+    },
     async navigate(path) {
       log.trace.length = 0;
       await page.goto(url + path);
