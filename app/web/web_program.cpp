@@ -12,10 +12,10 @@
 namespace drels {
 
 int RunWebProgram(const Build& build, const char* programName) {
-  std::unique_ptr<WebHost> host = WebHost::Open(programName, "DRELS.txt");
+  std::unique_ptr<WebHost> host = WebHost::Open(programName);
   int status = 1;
   try {
-    Console console(*host);
+    Console console(*host, host->Observer());
     status = RunProgram(console, build);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", programName, e.what());

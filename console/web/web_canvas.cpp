@@ -2,9 +2,8 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <array>
-#include <cstring>
+#include <cstddef>
 
 // The page's side, in JavaScript.
 // clang-format off
@@ -89,66 +88,32 @@ constexpr std::array<std::uint32_t, 16> kRgba = [] {
   return rgba;
 }();
 
+// The page reads the rectangles as four ints each, one after the other.
+static_assert(sizeof(PictureRect) == 4 * sizeof(int));
+
 }  // namespace
 
-WebCanvas::WebCanvas()
-    : shown_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0),
-      rgba_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, kRgba[0]) {
+WebCanvas::WebCanvas() : rgba_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, kRgba[0]) {
   drels_canvas_open();
 }
 
-bool WebCanvas::Present(const Screen& screen) {
-  if (screen.Generation() == shownGeneration_) return false;
-  const bool first = shownGeneration_ == ~std::uint64_t{0};
-  shownGeneration_ = screen.Generation();
-  rects_.clear();
+bool WebCanvas::Present(const Screen& screen, PictureChanges& changes) {
+  if (!changes.Pending()) return false;
+  const std::vector<PictureRect>& changed = changes.Take();
+  if (changed.empty()) return false;
   bool ink = false;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* row = screen.Row(y);
-    std::uint8_t* shown = &shown_[static_cast<std::size_t>(y) * kScreenWidth];
-    int left = 0;
-    int right = kScreenWidth - 1;
-    if (!first) {
-      if (std::memcmp(shown, row, kScreenWidth) == 0) continue;
-      while (shown[left] == row[left]) ++left;
-      while (shown[right] == row[right]) --right;
+  for (const PictureRect& rect : changed) {
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+      const std::uint8_t* row = screen.Row(y);
+      std::uint32_t* out = &rgba_[static_cast<std::size_t>(y) * kScreenWidth];
+      for (int x = rect.x; x < rect.x + rect.width; ++x) {
+        out[x] = kRgba[row[x] & 15];
+        ink = ink || row[x] != 0;
+      }
     }
-    std::uint32_t* out = &rgba_[static_cast<std::size_t>(y) * kScreenWidth];
-    for (int x = left; x <= right; ++x) {
-      shown[x] = row[x];
-      out[x] = kRgba[row[x] & 15];
-      ink = ink || row[x] != 0;
-    }
-    AddChangedSpan(y, left, right);
   }
-  if (rects_.empty()) return false;
-  if (rects_.size() > kMaxRects) {
-    // Many small changes: one rectangle around them all costs less than many calls.
-    Rect all = rects_[0];
-    for (const Rect& r : rects_) all = Union(all, r);
-    rects_.assign(1, all);
-  }
-  drels_canvas_put(rgba_.data(), &rects_[0].x, static_cast<int>(rects_.size()), ink ? 1 : 0);
+  drels_canvas_put(rgba_.data(), &changed[0].x, static_cast<int>(changed.size()), ink ? 1 : 0);
   return true;
-}
-
-// The changed pixels of row y from `left` to `right` join the rectangle of the row above, when
-// that one changed too, or start one of their own.
-void WebCanvas::AddChangedSpan(int y, int left, int right) {
-  const Rect span{left, y, right - left + 1, 1};
-  if (!rects_.empty() && rects_.back().y + rects_.back().height == y) {
-    rects_.back() = Union(rects_.back(), span);
-  } else {
-    rects_.push_back(span);
-  }
-}
-
-WebCanvas::Rect WebCanvas::Union(const Rect& a, const Rect& b) {
-  const int left = std::min(a.x, b.x);
-  const int top = std::min(a.y, b.y);
-  const int right = std::max(a.x + a.width, b.x + b.width);
-  const int bottom = std::max(a.y + a.height, b.y + b.height);
-  return {left, top, right - left, bottom - top};
 }
 
 void WebCanvas::ToggleFullScreen() {

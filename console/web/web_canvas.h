@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "console/changed_rects.h"
 #include "console/screen.h"
 
 namespace drels {
@@ -18,25 +18,13 @@ class WebCanvas {
   WebCanvas(const WebCanvas&) = delete;
   WebCanvas& operator=(const WebCanvas&) = delete;
 
-  // Draws the rectangles that changed since the last frame; nothing when the screen is
-  // unchanged. Returns whether it drew.
-  bool Present(const Screen& screen);
+  // Draws what changed on the screen since it was last drawn (at most one rectangle per band of
+  // rows, so the page makes few calls); nothing when nothing changed. Returns whether it drew.
+  bool Present(const Screen& screen, PictureChanges& changes);
   void ToggleFullScreen();
 
  private:
-  // A rectangle of pixels, laid out as the page reads it: four ints.
-  struct Rect {
-    int x, y, width, height;
-  };
-  static constexpr std::size_t kMaxRects = 32;
-
-  void AddChangedSpan(int y, int left, int right);
-  static Rect Union(const Rect& a, const Rect& b);
-
-  std::uint64_t shownGeneration_ = ~std::uint64_t{0};
-  std::vector<std::uint8_t> shown_;  // the colour indices on the canvas
-  std::vector<std::uint32_t> rgba_;  // the same as the canvas's RGBA bytes
-  std::vector<Rect> rects_;          // what changed in this frame
+  std::vector<std::uint32_t> rgba_;  // the picture as the canvas's RGBA bytes
 };
 
 }  // namespace drels

@@ -21,9 +21,12 @@ EM_JS(double, drels_steady_ms, (), {
 // clang-format on
 
 namespace drels {
-double WebTimeOfDay() {
-  const double seconds = drels_time_of_day();
-  return seconds >= 0 && seconds < 86400.0 ? seconds : 0.0;
+
+ClockReading WebClocks() {
+  const double steady = drels_steady_ms() / 1000.0;
+  const double timeOfDay = drels_time_of_day();
+  // A Date that is no time (an invalid one reads NaN) counts as midnight.
+  return {steady, timeOfDay >= 0 && timeOfDay < 86400.0 ? timeOfDay : 0.0};
 }
 
 CalendarDate WebToday() {

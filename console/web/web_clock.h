@@ -1,14 +1,15 @@
 #pragma once
 
-#include "console/host.h"
+#include "console/local_clock.h"
 
 namespace drels {
 
-// The browser's clock in local time.
-double WebTimeOfDay();  // seconds since local midnight, to the millisecond
+// The browser's clocks: its steady one (performance.now(), which nobody sets) and the local
+// time of day from Date, read together.
+ClockReading WebClocks();
+// Today's date in the browser's local time.
 CalendarDate WebToday();
-// Milliseconds on the browser's steady clock since the page was opened: for waits, which must
-// not jump when the time of day is set.
+// Milliseconds on the steady clock since the page was opened: for waits and frames.
 double WebSteadyMs();
 
 }  // namespace drels

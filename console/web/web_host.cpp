@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "console/changed_rects.h"
 #include "console/stop.h"
+#include "console/trace.h"
 #include "console/web/web_audio.h"
 #include "console/web/web_canvas.h"
 #include "console/web/web_clock.h"
@@ -33,8 +37,6 @@ EM_JS(void, drels_wake, (), {
   if (Module.drelsWake) Module.drelsWake();
 });
 
-// Tests and measurements watch the program through a function drelsTrace(line) of their own,
-// installed before the page's scripts run; the page itself has none.
 EM_JS(void, drels_program_ended, (int status), {
   if (typeof Module.onProgramEnd === "function") Module.onProgramEnd(status);
 });
@@ -43,50 +45,38 @@ EM_JS(int, drels_trace_wanted, (), {
   return typeof globalThis.drelsTrace === "function" ? 1 : 0;
 });
 
+// A trace line, UTF-8.
 EM_JS(void, drels_trace, (const char* bytes, int length), {
-  let line = "";
-  for (let i = 0; i < length; ++i) line += String.fromCharCode(HEAPU8[bytes + i]);
-  globalThis.drelsTrace(line);
+  Module.drelsUtf8 = Module.drelsUtf8 || new TextDecoder("utf-8");
+  globalThis.drelsTrace(Module.drelsUtf8.decode(HEAPU8.subarray(bytes, bytes + length)));
 });
 // clang-format on
 
 namespace drels {
 namespace {
 
-// Ctrl+Break and Ctrl+C end the program at once, as an interrupted program does.
-constexpr int kInterruptedStatus = 130;
-
 // Frames at most at the display's rate; and a program that computes without waiting (a world
 // with its delay off) still gives the browser its thread this often, so keys arrive and the
 // page stays alive.
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kYieldMs = 1000.0 / 30.0;
+// A tune whose end the audio's clock has not reached this long after the tune's length is given
+// up, so that a stalled audio context cannot hold the program still.
+constexpr double kAudioGraceMs = 1000.0;
 
 // A duration in milliseconds, held to [0, one day].
 double Milliseconds(double seconds) {
   return std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, 86400.0) * 1000.0;
 }
 
-double TonesMs(std::span<const Tone> tones) {
-  double seconds = 0;
-  for (const Tone& tone : tones) {
-    if (std::isfinite(tone.totalSeconds) && tone.totalSeconds > 0) seconds += tone.totalSeconds;
-  }
-  return Milliseconds(seconds);
-}
-
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
-
 class BrowserPage final : public WebHost {
  public:
-  BrowserPage(const std::string& programName, const std::string& fileName)
+  explicit BrowserPage(const std::string& programName)
       : audio_(programName),
-        file_(programName, fileName),
-        fileName_(fileName),
-        trace_(drels_trace_wanted() != 0) {
-    file_.OfferDownload();
+        store_(programName),
+        tracing_(drels_trace_wanted() != 0),
+        trace_([this](const std::string& line) { Trace(line); }) {
+    store_.OfferDownloads();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &KeyDown);
   }
 
@@ -94,12 +84,13 @@ class BrowserPage final : public WebHost {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
   }
 
-  void Attach(const Screen& screen, KeyQueue& keys) override {
-    screen_ = &screen;
-    keys_ = &keys;
+  ConsoleObserver& Observer() override {
+    if (tracing_) return trace_;
+    return untraced_;
   }
 
-  double TimeOfDay() override { return WebTimeOfDay(); }
+  Terminal& terminal() override { return terminal_; }
+  ClockReading ReadClocks() override { return WebClocks(); }
   CalendarDate Today() override { return WebToday(); }
 
   void PumpEvents() override {
@@ -110,44 +101,40 @@ class BrowserPage final : public WebHost {
     StopWhenInterrupted();
   }
 
-  void PlayTones(std::span<const Tone> tones) override {
-    const double end = WebSteadyMs() + TonesMs(tones);
-    audio_.Play(tones);
-    SleepUntil(end, false);
+  void PlayTune(const Tune& tune) override {
+    const double endMs = WebSteadyMs() + Milliseconds(tune.Seconds());
+    const std::vector<std::int16_t> samples = tune.Samples();
+    const double audioEnd = audio_.Play(samples);
+    if (audioEnd >= 0) Trace("SOUND " + std::to_string(samples.size()));
+    SleepUntil(endMs, false);
+    if (audioEnd < 0) return;
+    // The audio's clock runs behind the steady one by as long as the context took to start the
+    // tune (its buffers, a resume): the tune has sounded once that clock has passed its end.
+    const double giveUpMs = endMs + kAudioGraceMs;
+    for (;;) {
+      const double audioNow = audio_.Now();
+      const double now = WebSteadyMs();
+      if (audioNow < 0 || audioNow >= audioEnd || now >= giveUpMs) return;
+      Sleep(std::min((audioEnd - audioNow) * 1000.0, giveUpMs - now));
+      StopWhenInterrupted();
+    }
   }
 
   void Wait(double seconds, bool untilKey) override {
     SleepUntil(WebSteadyMs() + Milliseconds(seconds), untilKey);
   }
 
+  TextStore& Store() override { return store_; }
+
   bool StartProgramFile(std::string_view /*name*/, std::string& /*error*/) override {
     return true;  // the next world runs in this page, with the keys still waiting
   }
 
-  void OnWorld(int number) override { Trace("WORLD " + std::to_string(number)); }
-  void OnPlay(std::string_view music) override { Trace("PLAY " + Quoted(music)); }
-  void OnPrint(int row, int column, int colour, std::string_view cp437) override {
-    if (!trace_) return;
-    Trace("PRINT " + std::to_string(row) + " " + std::to_string(column) + " " +
-          std::to_string(colour) + " " + Quoted(cp437));
-  }
-  void OnAppend(std::string_view line) override {
-    // The console has just written the line to its file; here it is kept where the page
-    // finds it again after a reload.
-    std::string error;
-    if (!file_.Append(std::string(line) + "\r\n", error)) {
-      throw Stop{Stop::Then::EndProgram, kFailedStatus,
-                 "cannot keep " + fileName_ + " in this browser's storage: " + error};
-    }
-    Trace("APPEND " + Quoted(line));
-  }
-  void OnEnd() override { Trace("END"); }
   void ProgramEnded(int status) override {
     audio_.Stop();
     Present(WebSteadyMs());
     drels_program_ended(status);
   }
-  void OnRun(std::string_view name) override { Trace("RUN " + Quoted(name)); }
 
  private:
   static EM_BOOL KeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, void* self) {
@@ -161,8 +148,7 @@ class BrowserPage final : public WebHost {
                         event.altKey != 0, event.metaKey != 0});
     switch (meaning.action) {
       case KeyAction::Key:
-        // A full buffer drops the key, as on a PC.
-        if (keys_ != nullptr) keys_->Push(meaning.text);
+        terminal_.keys.Push(meaning.text);  // a full buffer drops the key, as on a PC
         drels_wake();
         break;
       case KeyAction::ToggleFullScreen:
@@ -181,7 +167,7 @@ class BrowserPage final : public WebHost {
 
   void Present(double now) {
     lastFrameMs_ = now;
-    if (screen_ != nullptr) canvas_.Present(*screen_);
+    canvas_.Present(terminal_.screen, changes_);
   }
 
   void Sleep(double ms) {
@@ -190,12 +176,12 @@ class BrowserPage final : public WebHost {
   }
 
   // Sleeps until `endMs` on the steady clock, or, with `untilKey`, until a key waits in the
-  // queue. The picture is brought up to date first: nothing changes it during the wait.
+  // buffer. The picture is brought up to date first: nothing changes it during the wait.
   void SleepUntil(double endMs, bool untilKey) {
     Present(WebSteadyMs());
     for (;;) {
       StopWhenInterrupted();
-      if (untilKey && keys_ != nullptr && !keys_->Empty()) return;
+      if (untilKey && !terminal_.keys.Empty()) return;
       const double now = WebSteadyMs();
       if (now >= endMs) return;
       Sleep(endMs - now);
@@ -209,17 +195,19 @@ class BrowserPage final : public WebHost {
     throw Stop{Stop::Then::EndProgram, kInterruptedStatus, "interrupted"};
   }
 
+  // The page's trace: the console's lines (through trace_) and the host's own (POLL, SOUND n).
   void Trace(const std::string& line) {
-    if (trace_) drels_trace(line.data(), static_cast<int>(line.size()));
+    if (tracing_) drels_trace(line.data(), static_cast<int>(line.size()));
   }
 
+  Terminal terminal_;
+  PictureChanges changes_{terminal_.screen};
   WebCanvas canvas_;
   WebAudio audio_;
-  WebStorageFile file_;
-  std::string fileName_;
-  bool trace_;
-  const Screen* screen_ = nullptr;
-  KeyQueue* keys_ = nullptr;
+  WebStore store_;
+  bool tracing_;
+  TraceWriter trace_;
+  Unobserved untraced_;
   bool interrupted_ = false;
   double lastFrameMs_ = -1e9;
   double lastYieldMs_ = 0;
@@ -227,9 +215,8 @@ class BrowserPage final : public WebHost {
 
 }  // namespace
 
-std::unique_ptr<WebHost> WebHost::Open(const std::string& programName,
-                                       const std::string& fileName) {
-  return std::make_unique<BrowserPage>(programName, fileName);
+std::unique_ptr<WebHost> WebHost::Open(const std::string& programName) {
+  return std::make_unique<BrowserPage>(programName);
 }
 
 }  // namespace drels

@@ -2,41 +2,72 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
-// The page's side, in JavaScript.
+// The page's side, in JavaScript. An operation that the browser refuses returns 0 (or -1) and
+// leaves the browser's reason in Module.drelsStorageError, for drels_storage_error.
 // clang-format off
-EM_JS(char*, drels_storage_append, (const char* key, const char* bytes, int length), {
+EM_JS(char*, drels_storage_error, (), {
+  const message = String(Module.drelsStorageError || "the browser gave no reason");
+  const size = lengthBytesUTF8(message) + 1;
+  const out = _malloc(size);
+  stringToUTF8(message, out, size);
+  return out;
+});
+
+// The storage, where the page may use it: a browser may keep none, or refuse it to the page
+// (blocked site data), which it says by throwing at the first use.
+EM_JS(int, drels_storage_check, (), {
   try {
-    let text = "";
-    for (let i = 0; i < length; ++i) text += String.fromCharCode(HEAPU8[bytes + i]);
-    const storage = globalThis.localStorage;
-    if (!storage) throw new Error("this browser keeps no local storage");
-    const name = UTF8ToString(key);
-    // Read again just before writing, so that another page of the same program writing
-    // meanwhile loses nothing.
-    storage.setItem(name, (storage.getItem(name) || "") + text);
-    return 0;
+    if (!globalThis.localStorage) throw new Error("this browser keeps no local storage");
+    return localStorage.length >= 0 ? 1 : 0;
   } catch (e) {
-    const message = String((e && e.message) || e);
-    const size = lengthBytesUTF8(message) + 1;
-    const out = _malloc(size);
-    stringToUTF8(message, out, size);
-    return out;
+    Module.drelsStorageError = (e && e.message) || e;
+    return 0;
   }
 });
 
-EM_JS(void, drels_storage_offer, (const char* key, const char* fileName), {
-  const name = UTF8ToString(key);
-  const file = UTF8ToString(fileName);
-  let url = null;
+// The stored file's length, and in *lineOpen whether its last line has no line end; -1 when
+// the storage cannot be read.
+EM_JS(double, drels_storage_end, (const char* key, int* lineOpen), {
+  try {
+    const text = localStorage.getItem(UTF8ToString(key)) || "";
+    HEAP32[lineOpen >> 2] = text.length > 0 && !text.endsWith("\n") ? 1 : 0;
+    return text.length;
+  } catch (e) {
+    Module.drelsStorageError = (e && e.message) || e;
+    return -1;
+  }
+});
+
+// Adds the bytes at the end of the stored file: read again just before one setItem, so that
+// another page of the same program that wrote meanwhile loses nothing, and the storage holds
+// either all of the bytes or none of them.
+EM_JS(int, drels_storage_append, (const char* key, const char* bytes, int length), {
+  try {
+    let text = "";
+    for (let i = 0; i < length; ++i) text += String.fromCharCode(HEAPU8[bytes + i]);
+    const name = UTF8ToString(key);
+    localStorage.setItem(name, (localStorage.getItem(name) || "") + text);
+    return 1;
+  } catch (e) {
+    Module.drelsStorageError = (e && e.message) || e;
+    return 0;
+  }
+});
+
+EM_JS(void, drels_storage_offer, (const char* program), {
+  const prefix = UTF8ToString(program) + "/";
   for (const link of document.querySelectorAll("a[data-file]")) {
-    if (link.dataset.file !== file) continue;
+    const file = link.dataset.file;
+    let url = null;
     link.download = file;
     link.addEventListener("click", () => {
       let text = "";
-      try { text = (globalThis.localStorage && localStorage.getItem(name)) || ""; } catch (e) {}
+      try { text = (globalThis.localStorage && localStorage.getItem(prefix + file)) || ""; } catch (e) {}
       const bytes = new Uint8Array(text.length);
       for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
       if (url) URL.revokeObjectURL(url);
@@ -50,23 +81,70 @@ EM_JS(void, drels_storage_offer, (const char* key, const char* fileName), {
 namespace drels {
 namespace {
 
-// The file's bytes are kept as a string of characters 0 to 255, one for each byte.
+std::string StorageError() {
+  char* reason = drels_storage_error();
+  std::string error = reason;
+  std::free(reason);
+  return error;
+}
+
+// One file of the storage. The storage cannot reserve room nor cut a file back, and each write
+// is one setItem that keeps all of it or nothing, so there is nothing to reserve, take back or
+// abandon.
+class StoredItem final : public StoredFile {
+ public:
+  explicit StoredItem(std::string key) : key_(std::move(key)) {}
+
+  bool FindEnd(std::size_t /*bytes*/, End& end, std::string& error) override {
+    int lineOpen = 0;
+    const double size = drels_storage_end(key_.c_str(), &lineOpen);
+    if (size < 0) {
+      error = StorageError();
+      return false;
+    }
+    end.size = static_cast<std::int64_t>(size);
+    end.lineOpen = lineOpen != 0;
+    end.canTakeBack = false;
+    return true;
+  }
+  bool Reserve(const End& /*end*/, std::size_t /*bytes*/, std::string& /*error*/) override {
+    return true;
+  }
+  long long Write(std::string_view bytes, std::string& error) override {
+    if (drels_storage_append(key_.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0) {
+      return static_cast<long long>(bytes.size());
+    }
+    error = StorageError();
+    return -1;
+  }
+  std::string ShortWriteReason(std::int64_t /*size*/) override { return ""; }
+  bool TakeBack(const End& /*end*/, long long /*written*/) override { return false; }
+  bool Close(std::string& /*error*/) override { return true; }
+  void Abandon() override {}
+
+ private:
+  std::string key_;
+};
 
 }  // namespace
 
-WebStorageFile::WebStorageFile(std::string storageName, std::string fileName)
-    : key_(std::move(storageName) + "/" + fileName), fileName_(std::move(fileName)) {}
+WebStore::WebStore(std::string programName) : programName_(std::move(programName)) {}
 
-bool WebStorageFile::Append(std::string_view bytes, std::string& error) {
-  char* failure = drels_storage_append(key_.c_str(), bytes.data(), static_cast<int>(bytes.size()));
-  if (failure == nullptr) return true;
-  error = failure;
-  std::free(failure);
-  return false;
+std::unique_ptr<StoredFile> WebStore::OpenForAppending(const std::string& name,
+                                                       std::string& error) {
+  if (drels_storage_check() == 0) {
+    error = StorageError();
+    return nullptr;
+  }
+  return std::make_unique<StoredItem>(programName_ + "/" + name);
 }
 
-void WebStorageFile::OfferDownload() {
-  drels_storage_offer(key_.c_str(), fileName_.c_str());
+std::string WebStore::WhereIs(const std::string& name) {
+  return name + " in this browser's storage";
+}
+
+void WebStore::OfferDownloads() {
+  drels_storage_offer(programName_.c_str());
 }
 
 }  // namespace drels

@@ -1,27 +1,30 @@
 #pragma once
 
+#include <memory>
 #include <string>
-#include <string_view>
+
+#include "console/text_store.h"
 
 namespace drels {
 
-// A text file kept in the browser's storage (localStorage), one per program, so that it
-// survives a reload: `storageName` is the program's own name, so the builds keep their files
-// apart.
-class WebStorageFile {
+// The program's text files kept in the browser's storage (localStorage), so that they survive a
+// reload: each under the key "<program>/<file>", so that the builds keep theirs apart, its bytes
+// as a string of characters 0 to 255, one for each byte.
+class WebStore final : public TextStore {
  public:
-  WebStorageFile(std::string storageName, std::string fileName);
+  explicit WebStore(std::string programName);
 
-  // Adds `bytes` at the end of the stored file in one step, so the file never holds part of
-  // them. False, with the browser's reason in `error`, when the storage refused.
-  bool Append(std::string_view bytes, std::string& error);
-  // Makes every link of the page with the attribute data-file="<fileName>" download the file
-  // as it stands.
-  void OfferDownload();
+  std::unique_ptr<StoredFile> OpenForAppending(const std::string& name,
+                                               std::string& error) override;
+  // "<name> in this browser's storage".
+  std::string WhereIs(const std::string& name) override;
+
+  // Makes every link of the page with the attribute data-file="<file>" download that file of
+  // this program as it stands when clicked.
+  void OfferDownloads();
 
  private:
-  std::string key_;
-  std::string fileName_;
+  std::string programName_;
 };
 
 }  // namespace drels

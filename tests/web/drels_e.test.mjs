@@ -102,7 +102,8 @@ step('keys end the countdowns and start a world with sound and panel', async () 
                          { from });
   // F7 (the feed point) is selected at the start: F1 places a feed point, with its signal.
   await pressUntil('F1', 'the feed point signal', (l) => l === 'PLAY "l24o4a-"');
-  await page.waitForLine('the signal through WebAudio', (l) => /^SOUND [1-9]/.test(l),
+  // Its samples as the desktop plays them: a 1/24 note at tempo 120 is 4000 samples at 48 kHz.
+  await page.waitForLine('the signal through WebAudio', (l) => l === 'SOUND 4000',
                          { seconds: 5 });
   // Running, or suspended by the page itself after a second of silence.
   const state = await page.page.evaluate(
@@ -155,21 +156,6 @@ step('F3, Escape, the arrows and Space reach the program, not the browser', asyn
                          { from: world });
 });
 
-// Presses Enter until the world's line is appended. Enter is ignored while a worm eats; once
-// it was taken, the next presses only cut the pause before the line short.
-async function pressUntilAppended(from) {
-  for (let attempt = 0; attempt < 20; ++attempt) {
-    await page.page.keyboard.press('Enter');
-    try {
-      return await page.waitForLine('the line appended', (l) => l.startsWith('APPEND '),
-                                    { from, seconds: 1 });
-    } catch {
-      // not yet
-    }
-  }
-  throw new Error('Enter never wrote the line');
-}
-
 let written;  // the lines the program appended, each with its CR LF
 
 async function downloadStatistics() {
@@ -181,8 +167,7 @@ async function downloadStatistics() {
 
 step('Enter writes the line, and the link downloads exactly the lines written', async () => {
   const from = page.lines().length;
-  const { line } = await pressUntilAppended(from);
-  const record = /^APPEND "(.*)"$/.exec(line)[1];
+  const record = await page.pressUntilAppended(from);
   assert.equal(record.length, 55, `record "${record}"`);
   // The date and time of the browser's time zone, read when the line was written.
   const now = await page.page.evaluate(() => {
@@ -208,8 +193,8 @@ step('a reload keeps DRELS.txt, and the next line is added after it', async () =
   await page.page.reload();
   assert.equal(await downloadStatistics(), written);
   await page.startWorld();
-  const { line } = await pressUntilAppended(page.lines().length);
+  const added = await page.pressUntilAppended(page.lines().length);
   const text = await downloadStatistics();
-  assert.equal(text, `${written}${/^APPEND "(.*)"$/.exec(line)[1]}\r\n`);
+  assert.equal(text, `${written}${added}\r\n`);
   for (const record of text.split('\r\n').slice(0, -1)) assert.equal(record.length, 55);
 });

@@ -53,7 +53,8 @@ test('a line the browser\'s storage refuses ends the program with a message', as
       await page.page.keyboard.press('Enter');
       await new Promise((ok) => setTimeout(ok, 1000));
     }
-    const reason = "cannot keep DRELS.txt in this browser's storage: the quota has been exceeded";
+    const reason =
+      "cannot write to DRELS.txt in this browser's storage: the quota has been exceeded";
     assert.ok((await status(page)).includes(`has ended (status 1): ${reason}.`),
               await status(page));
     assert.ok(page.log.console.some((l) => l.includes(reason)), 'no message in the console');

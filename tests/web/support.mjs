@@ -75,8 +75,9 @@ export async function launchBrowserServer() {
 }
 
 // A page of the site with everything it says kept: `console` (the page's console output),
-// `trace` (the program's trace lines: WORLD n, PLAY "...", PRINT row column colour "...",
-// APPEND "...", END, RUN "...", SOUND n, POLL), and `describe()` for a failure message.
+// `trace` (the program's trace lines, text in UTF-8: WORLD n, PLAY "...", PRINT row column
+// colour "...", APPEND "...", END, RUN "...", SOUND n for a tune's n samples handed to WebAudio,
+// POLL), and `describe()` for a failure message.
 export async function openPage(context, url) {
   const page = await context.newPage();
   const log = { console: [], trace: [] };
@@ -134,6 +135,23 @@ export async function openPage(context, url) {
       await helpers.waitForLine('the world', (l) => l === 'PRINT 1 1 7 "DRELs               "',
                                 { from: second });
       return second;
+    },
+    // Presses Enter until the world's line is appended (trace lines from `from` on), and
+    // returns the record: Enter is ignored while a worm eats; once it was taken, the next
+    // presses only cut the pause before the line short.
+    async pressUntilAppended(from) {
+      for (let attempt = 0; attempt < 20; ++attempt) {
+        await page.keyboard.press('Enter');
+        try {
+          const { line } = await helpers.waitForLine('the line appended',
+                                                     (l) => l.startsWith('APPEND '),
+                                                     { from, seconds: 1 });
+          return /^APPEND "(.*)"$/.exec(line)[1];
+        } catch {
+          // not yet
+        }
+      }
+      throw new Error('Enter never wrote the line');
     },
     async navigate(path) {
       log.trace.length = 0;
