@@ -249,6 +249,7 @@ void GifCapture::EncodeFrame(const Area& area, long long delayHundredths, bool w
 
   // The pixels as they are, and which colours the changed ones need.
   pixels_.resize(count);
+  unchanged_.resize(count);
   std::array<bool, 256> needed{};
   int highest = 0;
   int highestNeeded = -1;
@@ -258,7 +259,9 @@ void GifCapture::EncodeFrame(const Area& area, long long delayHundredths, bool w
       const std::uint8_t now = next_[row + x];
       pixels_[static_cast<std::size_t>(y) * width + x] = now;
       highest = std::max<int>(highest, now);
-      if (whole || now != shown_[row + x]) {
+      const bool changed = whole || now != shown_[row + x];
+      unchanged_[static_cast<std::size_t>(y) * width + x] = !changed;
+      if (changed) {
         needed[now] = true;
         highestNeeded = std::max<int>(highestNeeded, now);
       }
@@ -294,12 +297,7 @@ void GifCapture::EncodeFrame(const Area& area, long long delayHundredths, bool w
   if (transparent != kNoTransparency) {
     const auto t = static_cast<std::uint8_t>(transparent);
     const int highestWith = std::max(highestNeeded, transparent);
-    auto unchanged = [&](std::size_t i) {
-      const std::size_t x = i % static_cast<std::size_t>(width);
-      const std::size_t y = i / static_cast<std::size_t>(width);
-      const std::size_t at = (tight.y0 + y) * kScreenWidth + tight.x0 + x;
-      return next_[at] == shown_[at];
-    };
+    auto unchanged = [&](std::size_t i) { return unchanged_[i] != 0; };
     // Every unchanged pixel transparent.
     std::vector<std::uint8_t> all(pixels_);
     for (std::size_t i = 0; i < count; ++i) {

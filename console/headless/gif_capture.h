@@ -77,6 +77,7 @@ class GifCapture {
 
   // Scratch space of the encoder, kept between frames.
   std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint8_t> unchanged_;  // 1 where pixels_ shows what was shown before
   std::vector<std::uint8_t> candidate_;
   std::vector<std::uint8_t> best_;
   std::vector<std::uint16_t> table_;
