@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +14,21 @@ constexpr const char* kUsage =
     "                      [--screenshot FILE.png] [--text FILE] [--trace FILE] [--wav FILE]\n"
     "                      [--gif FILE.gif [--gif-from T]]\n";
 
+constexpr const char* kDetails =
+    "\n"
+    "  --build     en (the default) or nl\n"
+    "  --start     the clock's first reading (default 12:00:00)\n"
+    "  --date      the first day (default 01-01-2000)\n"
+    "  --keys      key presses at virtual seconds since the start (none by default)\n"
+    "  --until     the run ends after T virtual seconds; without it a run lasts until the\n"
+    "              program ends, at most 86400 virtual seconds (with --gif at most 600)\n"
+    "  --dir       the program's directory, for DRELS.txt (default: the current one)\n"
+    "  --gif-from  the GIF starts at virtual second T (default 0), before --until\n"
+    "Captures go to the paths given: a file is replaced whole once the run is done (a link\n"
+    "followed, its mode kept); a device, a FIFO or /dev/stdout is written as the run goes.\n"
+    "Exit status: 0 the run ended as asked, 1 a failure (its message says what),\n"
+    "2 bad arguments.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -20,13 +36,17 @@ int main(int argc, char** argv) {
   drels::RunnerOptions options;
   std::string error;
   if (!drels::ParseRunnerArguments(args, options, error)) {
-    std::fprintf(stderr, "drels_headless: %s\n%s", error.c_str(), kUsage);
+    std::fprintf(stderr, "drels_headless: %s\n%s(--help says more)\n", error.c_str(), kUsage);
     return 2;
   }
   if (options.help) {
     std::fputs(kUsage, stdout);
+    std::fputs(kDetails, stdout);
     return 0;
   }
   drels::FailOversizedWrites();
+  // A capture piped to a reader that went away fails as a write, with its message, instead of
+  // ending the run by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   return drels::RunHeadless(options);
 }

@@ -10,6 +10,7 @@
 
 #include "builds/build.h"
 #include "console/console.h"
+#include "console/headless/atomic_file.h"
 #include "console/headless/gif_capture.h"
 #include "console/headless/headless_host.h"
 #include "console/keys.h"
@@ -97,24 +98,60 @@ bool ParseKeys(const std::string& text, RunnerOptions& options, std::string& err
   return true;
 }
 
-// Turns a path given on the command line into one that still holds after --dir changes the
-// current directory.
-std::string Absolute(const std::string& path) {
-  if (path.empty()) return path;
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(path, ec);
-  return ec ? path : p.string();
-}
-
 // What a flag takes, for the message that refuses a value.
 std::string ExpectedValue(const std::string& flag) {
   static const std::map<std::string, std::string> kExpected = {
       {"--build", "en or nl"},
       {"--start", "HH:MM:SS, from 00:00:00 to 23:59:59"},
       {"--date", "MM-DD-YYYY, a day of the calendar from year 1 on"},
-      {"--until", "virtual seconds from 0 to 86400"}};
+      {"--until", "virtual seconds from 0 to 86400"},
+      {"--gif-from", "virtual seconds from 0 to 86400"}};
   const auto it = kExpected.find(flag);
   return it == kExpected.end() ? "" : " (expected " + it->second + ")";
+}
+
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
+}
+
+// The captures as a whole: no path for two of them, and a GIF of some time.
+bool CheckCaptures(RunnerOptions& options, bool gifFromGiven, std::string& error) {
+  const std::pair<const char*, const std::string*> captures[] = {
+      {"--screenshot", &options.screenshot},
+      {"--text", &options.text},
+      {"--trace", &options.trace},
+      {"--wav", &options.wav},
+      {"--gif", &options.gif}};
+  for (std::size_t i = 0; i < std::size(captures); ++i) {
+    for (std::size_t j = i + 1; j < std::size(captures); ++j) {
+      const std::string& a = *captures[i].second;
+      const std::string& b = *captures[j].second;
+      if (a.empty() || b.empty()) continue;
+      if (std::filesystem::path(a).lexically_normal() ==
+          std::filesystem::path(b).lexically_normal()) {
+        error = std::string(captures[i].first) + " and " + captures[j].first + " name one file, " +
+                b + ": each capture needs a file of its own";
+        return false;
+      }
+    }
+  }
+  if (options.gif.empty()) {
+    if (gifFromGiven) {
+      error = "--gif-from needs --gif (the file of the GIF it starts)";
+      return false;
+    }
+    return true;
+  }
+  if (!options.untilGiven) options.until = std::min(options.until, kGifUntil);
+  if (options.gifFrom >= options.until) {
+    error = "--gif-from " + Seconds(options.gifFrom) + " is not before the end of the run (" +
+            Seconds(options.until) + " virtual seconds" +
+            (options.untilGiven ? "" : ", as a run with --gif lasts without --until") + ")";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -141,6 +178,7 @@ bool KeyTextForName(const std::string& name, std::string& keyText) {
 
 bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& options,
                           std::string& error) {
+  bool gifFromGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     if (flag == "--help" || flag == "-h") {
@@ -164,7 +202,8 @@ bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& o
     } else if (flag == "--keys") {
       if (!ParseKeys(value, options, error)) return false;
     } else if (flag == "--until") {
-      ok = ParseSeconds(value, options.until) && options.until <= 86400.0;
+      ok = ParseSeconds(value, options.until) && options.until <= kLongestRun;
+      options.untilGiven = true;
     } else if (flag == "--dir") {
       ok = !value.empty();
       options.dir = value;
@@ -179,7 +218,8 @@ bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& o
     } else if (flag == "--gif") {
       options.gif = value;
     } else if (flag == "--gif-from") {
-      ok = ParseSeconds(value, options.gifFrom) && options.gifFrom <= 86400.0;
+      ok = ParseSeconds(value, options.gifFrom) && options.gifFrom <= kLongestRun;
+      gifFromGiven = true;
     } else {
       error = "unknown flag \"" + flag + "\"";
       return false;
@@ -189,7 +229,8 @@ bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& o
       return false;
     }
   }
-  return true;
+  if (options.help) return true;
+  return CheckCaptures(options, gifFromGiven, error);
 }
 
 int RunHeadless(const RunnerOptions& options) {
@@ -200,11 +241,41 @@ int RunHeadless(const RunnerOptions& options) {
   hostOptions.keepTrace = !options.trace.empty();
   hostOptions.keepAudio = !options.wav.empty();
 
-  const std::string screenshot = Absolute(options.screenshot);
-  const std::string text = Absolute(options.text);
-  const std::string trace = Absolute(options.trace);
-  const std::string wav = Absolute(options.wav);
-  const std::string gif = Absolute(options.gif);
+  // Made before the files it guards, and gone after them: a signal that ends the run leaves no
+  // temporary file of theirs behind.
+  SignalCleanup cleanup;
+  struct Capture {
+    const char* flag;
+    const std::string& path;
+    AtomicFile file;
+  };
+  Capture screenshot{"--screenshot", options.screenshot, AtomicFile(&cleanup)};
+  Capture text{"--text", options.text, AtomicFile(&cleanup)};
+  Capture trace{"--trace", options.trace, AtomicFile(&cleanup)};
+  Capture wav{"--wav", options.wav, AtomicFile(&cleanup)};
+  Capture gif{"--gif", options.gif, AtomicFile(&cleanup)};
+  Capture* captures[] = {&screenshot, &text, &trace, &wav, &gif};
+  // Every capture is opened before the run (and before --dir: paths are the caller's), so a
+  // path that cannot be written fails at once, not after the whole run.
+  std::string error;
+  for (Capture* capture : captures) {
+    if (capture->path.empty()) continue;
+    if (!capture->file.Open(capture->path, error)) {
+      std::fprintf(stderr, "drels_headless: %s\n", error.c_str());
+      return 1;
+    }
+    for (Capture* other : captures) {
+      if (other == capture) break;
+      if (!other->path.empty() && !other->file.Identity().empty() &&
+          other->file.Identity() == capture->file.Identity()) {
+        std::fprintf(stderr,
+                     "drels_headless: %s %s and %s %s are one file: each capture needs a file "
+                     "of its own\n",
+                     other->flag, other->path.c_str(), capture->flag, capture->path.c_str());
+        return 2;
+      }
+    }
+  }
   if (!options.dir.empty()) {
     std::error_code ec;
     std::filesystem::current_path(options.dir, ec);
@@ -217,10 +288,9 @@ int RunHeadless(const RunnerOptions& options) {
 
   HeadlessHost host(hostOptions);
   for (const auto& [at, keyText] : options.keys) host.PressKeyAt(at, keyText);
-  std::string error;
   GifCapture capture(options.gifFrom);
-  if (!gif.empty()) {
-    if (!capture.Open(gif, error)) {
+  if (!options.gif.empty()) {
+    if (!capture.Open(gif.file, error)) {
       std::fprintf(stderr, "drels_headless: %s\n", error.c_str());
       return 1;
     }
@@ -236,11 +306,13 @@ int RunHeadless(const RunnerOptions& options) {
       status = 1;
     }
   };
-  if (!screenshot.empty()) report(host.WritePng(console.screen(), screenshot, error));
-  if (!text.empty()) report(host.WriteText(console.text(), text, error));
-  if (!trace.empty()) report(host.WriteTrace(trace, error));
-  if (!wav.empty()) report(host.WriteWav(wav, error));
-  if (!gif.empty()) {
+  if (!options.screenshot.empty()) {
+    report(host.WritePng(console.screen(), screenshot.file, error));
+  }
+  if (!options.text.empty()) report(host.WriteText(console.text(), text.file, error));
+  if (!options.trace.empty()) report(host.WriteTrace(trace.file, error));
+  if (!options.wav.empty()) report(host.WriteWav(wav.file, error));
+  if (!options.gif.empty()) {
     host.Present();  // the last change, if it was not shown yet
     report(capture.Finish(host.Elapsed(), error));
   }

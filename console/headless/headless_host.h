@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/changed_rects.h"
+#include "console/headless/atomic_file.h"
 #include "console/host.h"
 #include "console/observer.h"
 #include "console/posix/append_file.h"
@@ -55,11 +56,12 @@ class HeadlessHost final : public Host {
   void WatchFrames(FrameWatcher watcher) { frameWatcher_ = std::move(watcher); }
   // The shadow text grid as 30 lines of 80 characters, code page 437 shown as UTF-8.
   static std::string TextDump(const TextGrid& grid);
-  // False with a reason in `error` when the file could not be written.
-  bool WritePng(const Screen& screen, const std::string& path, std::string& error) const;
-  bool WriteText(const TextGrid& grid, const std::string& path, std::string& error) const;
-  bool WriteTrace(const std::string& path, std::string& error) const;
-  bool WriteWav(const std::string& path, std::string& error) const;
+  // Each writes its capture to an opened `file` and commits it; false with a reason in `error`
+  // when it could not be written (the file is then not committed).
+  bool WritePng(const Screen& screen, AtomicFile& file, std::string& error) const;
+  bool WriteText(const TextGrid& grid, AtomicFile& file, std::string& error) const;
+  bool WriteTrace(AtomicFile& file, std::string& error) const;
+  bool WriteWav(AtomicFile& file, std::string& error) const;
 
   // Host
   Terminal& terminal() override { return terminal_; }

@@ -9,8 +9,8 @@
 namespace drels {
 
 // The screen as an indexed PNG in the PC palette.
-bool HeadlessHost::WritePng(const Screen& screen, const std::string& path,
-                            std::string& error) const {
+bool HeadlessHost::WritePng(const Screen& screen, AtomicFile& file, std::string& error) const {
+  const std::string& path = file.Path();
   std::array<png_byte, 16 * 3> colourMap{};
   for (std::size_t i = 0; i < kPalette.size(); ++i) {
     colourMap[i * 3 + 0] = static_cast<png_byte>(kPalette[i] >> 16);
@@ -37,7 +37,7 @@ bool HeadlessHost::WritePng(const Screen& screen, const std::string& path,
     return false;
   }
   bytes.resize(size);
-  return WriteFileAtomically(path, bytes, error);
+  return file.Write(bytes.data(), bytes.size(), error) && file.Commit(error);
 }
 
 }  // namespace drels

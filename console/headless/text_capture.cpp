@@ -19,18 +19,18 @@ std::string HeadlessHost::TextDump(const TextGrid& grid) {
   return dump;
 }
 
-bool HeadlessHost::WriteText(const TextGrid& grid, const std::string& path,
-                             std::string& error) const {
-  return WriteFileAtomically(path, TextDump(grid), error);
+bool HeadlessHost::WriteText(const TextGrid& grid, AtomicFile& file, std::string& error) const {
+  const std::string dump = TextDump(grid);
+  return file.Write(dump.data(), dump.size(), error) && file.Commit(error);
 }
 
-bool HeadlessHost::WriteTrace(const std::string& path, std::string& error) const {
+bool HeadlessHost::WriteTrace(AtomicFile& file, std::string& error) const {
   std::string text;
   for (const std::string& line : trace_) {
     text += line;
     text += '\n';
   }
-  return WriteFileAtomically(path, text, error);
+  return file.Write(text.data(), text.size(), error) && file.Commit(error);
 }
 
 }  // namespace drels

@@ -90,7 +90,8 @@ class SampleWriter {
 // The whole run's timeline: every tune as the desktop sounds it, sample for sample, and
 // silence everywhere else. Each tune is rendered when its turn comes, so a long run needs no
 // more memory than its longest tune.
-bool HeadlessHost::WriteWav(const std::string& path, std::string& error) const {
+bool HeadlessHost::WriteWav(AtomicFile& file, std::string& error) const {
+  const std::string& path = file.Path();
   if (!options_.keepAudio) {
     error = "cannot write " + path + ": the run kept no audio";
     return false;
@@ -101,8 +102,6 @@ bool HeadlessHost::WriteWav(const std::string& path, std::string& error) const {
     error = "cannot write " + path + ": the run is too long for a WAV file";
     return false;
   }
-  AtomicFile file;
-  if (!file.Open(path, error)) return false;
   const std::string header = WavHeader(static_cast<std::uint32_t>(dataBytes));
   if (!file.Write(header.data(), header.size(), error)) return false;
   SampleWriter writer(file, samples);

@@ -51,6 +51,50 @@ TEST(RunnerArguments, DefaultsAreTheEnglishBuildAtNoonOnNewYearsDay2000) {
   EXPECT_DOUBLE_EQ(o.until, 86400);
 }
 
+// A GIF of a whole virtual day is a file of gigabytes: without --until a run with --gif ends
+// after ten virtual minutes; asked for, a day is still had.
+TEST(RunnerArguments, AGifRunLastsTenMinutesUnlessToldOtherwise) {
+  const struct {
+    std::vector<std::string> args;
+    double until;
+  } cases[] = {{{"--gif", "a.gif"}, 600},
+               {{"--gif", "a.gif", "--until", "86400"}, 86400},
+               {{"--until", "30", "--gif", "a.gif", "--gif-from", "29.5"}, 30},
+               {{"--text", "a.txt"}, 86400}};
+  for (const auto& c : cases) {
+    RunnerOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, o, error)) << error;
+    EXPECT_DOUBLE_EQ(o.until, c.until) << c.args[0];
+  }
+}
+
+TEST(RunnerArguments, CapturesThatCannotBeMadeAreRefusedBeforeTheRun) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--text", "out/a", "--trace", "out//./a"},
+       "--text and --trace name one file, out//./a: each capture needs a file of its own"},
+      {{"--gif", "x.gif", "--screenshot", "x.gif"},
+       "--screenshot and --gif name one file, x.gif: each capture needs a file of its own"},
+      {{"--gif-from", "5"}, "--gif-from needs --gif (the file of the GIF it starts)"},
+      {{"--gif-from", "40", "--until", "30", "--gif", "a.gif"},
+       "--gif-from 40 is not before the end of the run (30 virtual seconds)"},
+      {{"--gif", "a.gif", "--until", "0"},
+       "--gif-from 0 is not before the end of the run (0 virtual seconds)"},
+      {{"--gif", "a.gif", "--gif-from", "600"},
+       "--gif-from 600 is not before the end of the run (600 virtual seconds, as a run with "
+       "--gif lasts without --until)"},
+  };
+  for (const auto& c : cases) {
+    RunnerOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, o, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST(RunnerArguments, RejectsBadArgumentsWithAReason) {
   const std::vector<std::vector<std::string>> bad = {{"--build", "fr"},
                                                      {"--start", "24:00:00"},

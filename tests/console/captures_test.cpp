@@ -1,15 +1,23 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
+#include "console/headless/atomic_file.h"
 #include "console/headless/headless_host.h"
 #include "console/music.h"
 #include "console/tune.h"
@@ -33,6 +41,12 @@ class Captures : public ::testing::Test {
   std::size_t FilesInDir() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(scratch.path()), {}));
   }
+  // `write` given the file `name` of the scratch directory, opened.
+  template <typename Write>
+  bool Capture(const std::string& name, Write write, std::string& error) {
+    AtomicFile file;
+    return file.Open(scratch.Path(name), error) && write(file);
+  }
 
   test::ScratchDir scratch;
 };
@@ -44,7 +58,9 @@ TEST_F(Captures, ThePngShowsTheScreenInTheRealPalette) {
   console.SetPixel(639, 479, 14);
   console.SetPixel(10, 20, 6);
   std::string error;
-  ASSERT_TRUE(host.WritePng(console.screen(), scratch.Path("shot.png"), error)) << error;
+  ASSERT_TRUE(Capture(
+      "shot.png", [&](AtomicFile& f) { return host.WritePng(console.screen(), f, error); }, error))
+      << error;
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -72,7 +88,9 @@ TEST_F(Captures, TheTextDumpIsThirtyLinesOfEightyCharactersInUtf8) {
   console.MoveCursor(2, 78);
   console.PrintText("\xF8\xF9\xDB");
   std::string error;
-  ASSERT_TRUE(host.WriteText(console.text(), scratch.Path("screen.txt"), error)) << error;
+  ASSERT_TRUE(Capture(
+      "screen.txt", [&](AtomicFile& f) { return host.WriteText(console.text(), f, error); }, error))
+      << error;
   const std::string dump = scratch.Read("screen.txt");
   EXPECT_EQ(dump, HeadlessHost::TextDump(console.text()));
   std::istringstream lines(dump);
@@ -89,7 +107,9 @@ TEST_F(Captures, TheTraceFileHoldsOneLinePerEvent) {
   console.NoteWorld(1);
   console.PlayMusic("l24o4a-");
   std::string error;
-  ASSERT_TRUE(host.WriteTrace(scratch.Path("trace.txt"), error)) << error;
+  ASSERT_TRUE(Capture(
+      "trace.txt", [&](AtomicFile& f) { return host.WriteTrace(f, error); }, error))
+      << error;
   EXPECT_EQ(scratch.Read("trace.txt"), "0.0000 WORLD 1\n0.0000 PLAY \"l24o4a-\"\n");
 }
 
@@ -102,7 +122,9 @@ TEST_F(Captures, TheWavHoldsTheWholeTimelineWithSilenceBetweenTunes) {
   console.PlayMusic("l4o2a");  // 440 Hz for 0.4375 s of 0.5 s
   console.Wait(0.5);
   std::string error;
-  ASSERT_TRUE(host.WriteWav(scratch.Path("run.wav"), error)) << error;
+  ASSERT_TRUE(Capture(
+      "run.wav", [&](AtomicFile& f) { return host.WriteWav(f, error); }, error))
+      << error;
   const std::string wav = scratch.Read("run.wav");
   ASSERT_GE(wav.size(), 44u);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
@@ -151,21 +173,171 @@ TEST_F(Captures, AFailedCaptureLeavesNoFileAndSaysWhy) {
   Console console(host, host.Observer());
   const std::string missing = (scratch.path() / "no" / "such" / "dir" / "x").string();
   std::string error;
-  EXPECT_FALSE(host.WritePng(console.screen(), missing, error));
+  AtomicFile nowhere;
+  EXPECT_FALSE(nowhere.Open(missing, error));
   EXPECT_NE(error.find(missing), std::string::npos) << error;
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
-  error.clear();
-  EXPECT_FALSE(host.WriteWav(missing, error));
-  EXPECT_FALSE(error.empty());
   // A capture over an existing file replaces it whole.
   std::ofstream(scratch.Path("old.txt")) << "old";
-  ASSERT_TRUE(host.WriteText(console.text(), scratch.Path("old.txt"), error)) << error;
+  ASSERT_TRUE(Capture(
+      "old.txt", [&](AtomicFile& f) { return host.WriteText(console.text(), f, error); }, error))
+      << error;
   EXPECT_EQ(scratch.Read("old.txt").size(), 30u * 81);
   EXPECT_EQ(FilesInDir(), 1u);
 
   HeadlessHost deaf;  // keeps no audio
-  EXPECT_FALSE(deaf.WriteWav(scratch.Path("none.wav"), error));
+  EXPECT_FALSE(Capture(
+      "none.wav", [&](AtomicFile& f) { return deaf.WriteWav(f, error); }, error));
   EXPECT_FALSE(fs::exists(scratch.Path("none.wav")));
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// What a target is, and what must hold of it once a capture wrote "new" to it.
+TEST_F(Captures, ACaptureWritesWhereItIsToldAndKeepsWhatTheTargetIs) {
+  for (const auto temporary : {AtomicFile::Temporary::Unnamed, AtomicFile::Temporary::Named}) {
+    SCOPED_TRACE(temporary == AtomicFile::Temporary::Named ? "a named temporary file"
+                                                           : "an unnamed temporary file");
+    test::ScratchDir dir;
+    auto write = [&](const std::string& name, std::string& error) {
+      AtomicFile file(nullptr, temporary);
+      return file.Open(dir.Path(name), error) && file.Write("new", 3, error) && file.Commit(error);
+    };
+    std::string error;
+
+    // A new file: the mode the umask leaves.
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(write("fresh", error)) << error;
+    EXPECT_EQ(StatOf(dir.Path("fresh")).st_mode & 07777, 0644u);
+
+    // A private file stays private, and is replaced whole (a new inode).
+    std::ofstream(dir.Path("private")) << "old and longer";
+    ::chmod(dir.Path("private").c_str(), 0600);
+    const ino_t before = StatOf(dir.Path("private")).st_ino;
+    ASSERT_TRUE(write("private", error)) << error;
+    EXPECT_EQ(dir.Read("private"), "new");
+    EXPECT_EQ(StatOf(dir.Path("private")).st_mode & 07777, 0600u);
+    EXPECT_NE(StatOf(dir.Path("private")).st_ino, before);
+
+    // A link stays a link; its target is written, or made when it is not there yet.
+    std::ofstream(dir.Path("real")) << "old";
+    fs::create_symlink("real", dir.Path("link"));
+    fs::create_symlink("sub/../later", dir.Path("dangling"));
+    fs::create_directory(dir.Path("sub"));
+    ASSERT_TRUE(write("link", error)) << error;
+    ASSERT_TRUE(write("dangling", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dir.Path("link")));
+    EXPECT_EQ(dir.Read("real"), "new");
+    EXPECT_TRUE(fs::is_symlink(dir.Path("dangling")));
+    EXPECT_EQ(dir.Read("later"), "new");
+
+    // A file with two names keeps both, and its mode.
+    std::ofstream(dir.Path("kept")) << "keep this longer text";
+    ::chmod(dir.Path("kept").c_str(), 0640);
+    fs::create_hard_link(dir.Path("kept"), dir.Path("hard"));
+    ASSERT_TRUE(write("kept", error)) << error;
+    EXPECT_EQ(dir.Read("hard"), "new");
+    EXPECT_EQ(StatOf(dir.Path("kept")).st_nlink, 2u);
+    EXPECT_EQ(StatOf(dir.Path("kept")).st_mode & 07777, 0640u);
+    ::umask(mask);
+
+    // Nothing else was left in the directory.
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"dangling", "fresh", "hard", "kept", "later", "link",
+                                            "private", "real", "sub"}));
+  }
+}
+
+TEST_F(Captures, ADeviceAFifoOrADescriptorIsWrittenDirectlyAndAFailedWriteIsAnError) {
+  std::string error;
+  {
+    AtomicFile full;
+    ASSERT_TRUE(full.Open("/dev/full", error)) << error;
+    EXPECT_EQ(full.kind(), AtomicFile::Kind::Direct);
+    EXPECT_FALSE(full.Write("x", 1, error));
+    EXPECT_EQ(error, "cannot write /dev/full: No space left on device");
+  }
+  // A pipe, as /dev/stdout is when a capture is piped: the bytes in order, nothing replaced.
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  std::string read;
+  std::thread reader([&] {
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) read.append(buffer, got);
+  });
+  {
+    AtomicFile out;
+    ASSERT_TRUE(out.Open("/dev/fd/" + std::to_string(pipe[1]), error)) << error;
+    EXPECT_EQ(out.kind(), AtomicFile::Kind::Direct);
+    EXPECT_TRUE(out.Write("one ", 4, error) && out.Write("two", 3, error)) << error;
+    EXPECT_TRUE(out.Commit(error)) << error;
+  }
+  ::close(pipe[1]);
+  reader.join();
+  ::close(pipe[0]);
+  EXPECT_EQ(read, "one two");
+
+  // A FIFO stays a FIFO.
+  const std::string fifo = scratch.Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string fromFifo;
+  std::thread fifoReader([&] { fromFifo = test::ReadFile(fifo); });
+  ASSERT_TRUE(WriteFileAtomically(fifo, "through", error)) << error;
+  fifoReader.join();
+  EXPECT_EQ(fromFifo, "through");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  // A directory is no file to write.
+  AtomicFile directory;
+  EXPECT_FALSE(directory.Open(scratch.path().string(), error));
+  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+}
+
+TEST_F(Captures, ADroppedCaptureLeavesTheTargetAsItWas) {
+  for (const auto temporary : {AtomicFile::Temporary::Unnamed, AtomicFile::Temporary::Named}) {
+    std::ofstream(scratch.Path("target")) << "old";
+    fs::create_hard_link(scratch.Path("target"), scratch.Path("other"));
+    for (const char* name : {"target", "new"}) {
+      AtomicFile file(nullptr, temporary);
+      std::string error;
+      ASSERT_TRUE(file.Open(scratch.Path(name), error)) << error;
+      ASSERT_TRUE(file.Write("half", 4, error)) << error;
+    }
+    EXPECT_EQ(scratch.Read("target"), "old");
+    EXPECT_EQ(FilesInDir(), 2u);  // no "new", no temporary file
+    fs::remove(scratch.Path("other"));
+    fs::remove(scratch.Path("target"));
+  }
+}
+
+// SIGINT, SIGTERM and SIGHUP end the process as they would, without a temporary file left.
+TEST_F(Captures, ASignalLeavesNoTemporaryFileBehind) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const auto temporary : {AtomicFile::Temporary::Unnamed, AtomicFile::Temporary::Named}) {
+      const std::string path = scratch.Path("capture");
+      EXPECT_EXIT(
+          {
+            SignalCleanup cleanup;
+            AtomicFile file(&cleanup, temporary);
+            std::string error;
+            if (!file.Open(path, error) || !file.Write("part", 4, error)) std::_Exit(3);
+            ::kill(::getpid(), signal);
+            // The run would go on meanwhile; the signal ends it long before this does.
+            std::this_thread::sleep_for(std::chrono::seconds(30));
+            std::_Exit(4);
+          },
+          ::testing::KilledBySignal(signal), "");
+      EXPECT_EQ(FilesInDir(), 0u) << "signal " << signal;
+    }
+  }
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 struct DecodedFrame {
   int x, y, width, height;
   int delay;  // hundredths of a second
+  bool transparent;
+  std::vector<std::uint8_t> picture;  // the whole picture once this frame is drawn
 };
 
 // The GIF read back with giflib's reader.
@@ -65,13 +67,18 @@ Decoded Decode(const std::string& path) {
     const GifImageDesc& d = image.ImageDesc;
     GraphicsControlBlock control{};
     EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
-    out.frames.push_back({d.Left, d.Top, d.Width, d.Height, control.DelayTime});
+    const int transparent = control.TransparentColor;
+    EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
     for (int y = 0; y < d.Height; ++y) {
       for (int x = 0; x < d.Width; ++x) {
-        out.last[static_cast<std::size_t>(d.Top + y) * kScreenWidth + d.Left + x] =
-            image.RasterBits[static_cast<std::size_t>(y) * d.Width + x];
+        const std::uint8_t pixel = image.RasterBits[static_cast<std::size_t>(y) * d.Width + x];
+        if (pixel != transparent) {
+          out.last[static_cast<std::size_t>(d.Top + y) * kScreenWidth + d.Left + x] = pixel;
+        }
       }
     }
+    out.frames.push_back({d.Left, d.Top, d.Width, d.Height, control.DelayTime,
+                          transparent != NO_TRANSPARENT_COLOR, out.last});
   }
   DGifCloseFile(gif, &code);
   return out;
@@ -98,6 +105,10 @@ struct Shown {
   PictureChanges changes;
 };
 
+std::vector<std::uint8_t> PictureOf(const Screen& screen) {
+  return {screen.Data(), screen.Data() + static_cast<std::size_t>(kScreenWidth) * kScreenHeight};
+}
+
 class GifCaptureTest : public ::testing::Test {
  protected:
   std::string Capture(double from, const std::vector<std::pair<double, void (*)(Screen&)>>& steps,
@@ -106,7 +117,8 @@ class GifCaptureTest : public ::testing::Test {
     GifCapture capture(from);
     Shown shown(screen);
     std::string error;
-    EXPECT_TRUE(capture.Open(path, error)) << error;
+    AtomicFile file;
+    EXPECT_TRUE(file.Open(path, error) && capture.Open(file, error)) << error;
     for (const auto& [at, paint] : steps) {
       paint(screen);
       shown.Frame(capture, at);
@@ -164,7 +176,8 @@ TEST_F(GifCaptureTest, DelaysCarryTheirRoundingAndNeverGoBelowTwoHundredths) {
     GifCapture capture(0);
     Shown shown(screen);
     std::string error;
-    ASSERT_TRUE(capture.Open(path, error)) << error;
+    AtomicFile file;
+    ASSERT_TRUE(file.Open(path, error) && capture.Open(file, error)) << error;
     for (int i = 0; i < 300; ++i) {
       screen.Set(i % 640, i / 640, 1 + i % 15);
       shown.Frame(capture, i * c.step);
@@ -206,19 +219,23 @@ TEST_F(GifCaptureTest, AFailedWriteLeavesNoFile) {
   GifCapture capture(0);
   Shown shown(screen);
   std::string error;
-  bool finished = capture.Open(path, error);
-  if (finished) {
-    std::uint32_t noise = 12345;
-    for (int i = 0; i < 20; ++i) {
-      for (int y = 0; y < kScreenHeight; y += 3) {
-        for (int x = 0; x < kScreenWidth; x += 3) {
-          noise = noise * 1103515245u + 12345u;
-          screen.Set(x, y, static_cast<int>(noise >> 28));
+  bool finished;
+  {
+    AtomicFile file;
+    finished = file.Open(path, error) && capture.Open(file, error);
+    if (finished) {
+      std::uint32_t noise = 12345;
+      for (int i = 0; i < 20; ++i) {
+        for (int y = 0; y < kScreenHeight; y += 3) {
+          for (int x = 0; x < kScreenWidth; x += 3) {
+            noise = noise * 1103515245u + 12345u;
+            screen.Set(x, y, static_cast<int>(noise >> 28));
+          }
         }
+        shown.Frame(capture, i * 0.1);
       }
-      shown.Frame(capture, i * 0.1);
+      finished = shown.Finish(capture, 3.0, error);
     }
-    finished = shown.Finish(capture, 3.0, error);
   }
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, previous);
@@ -226,6 +243,84 @@ TEST_F(GifCaptureTest, AFailedWriteLeavesNoFile) {
   EXPECT_NE(error.find("cannot write " + path), std::string::npos) << error;
   EXPECT_NE(error.find("File too large"), std::string::npos) << error;
   EXPECT_TRUE(fs::is_empty(scratch.path())) << "a partial file was left";
+}
+
+// Pictures of the kinds a run shows, each frame checked against the picture of its moment:
+// noise that fills the code table, changes inside unchanged noise (where transparency pays),
+// a picture of few colours (a small code size), changes undone before they were shown, and a
+// pause longer than one frame's delay can hold.
+TEST_F(GifCaptureTest, EveryFrameDecodesToThePictureOfItsMoment) {
+  const std::string path = scratch.Path("moments.gif");
+  GifCapture capture(0);
+  Shown shown(screen);
+  std::string error;
+  AtomicFile file;
+  ASSERT_TRUE(file.Open(path, error) && capture.Open(file, error)) << error;
+  std::vector<std::vector<std::uint8_t>> pictures;
+  std::uint32_t noise = 99;
+  auto next = [&] {
+    noise = noise * 1103515245u + 12345u;
+    return static_cast<int>(noise >> 28);
+  };
+  auto frame = [&](double at) {
+    shown.Frame(capture, at);
+    pictures.push_back(PictureOf(screen));
+  };
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) screen.Set(x, y, next());
+  }
+  frame(0);
+  for (int i = 0; i < 6; ++i) {  // a few pixels changed inside noise
+    for (int k = 0; k < 40; ++k) screen.Set(100 + 7 * k, 50 + 3 * k + i, (next() & 7) | 8);
+    frame(0.1 * (i + 1));
+  }
+  Paint(screen, 0, 0, 640, 480, 0);  // all black, then worms of two colours
+  frame(1.0);
+  for (int i = 0; i < 5; ++i) {
+    Paint(screen, 10 + 20 * i, 300, 18, 6, 1 + i % 3);
+    frame(1.5 + 0.25 * i);
+  }
+  screen.Set(5, 5, 15);
+  shown.Frame(capture, 3.0);
+  screen.Set(5, 5, 0);  // undone 1/100 s later: one frame, that changes nothing
+  frame(3.01);
+  Paint(screen, 600, 400, 40, 80, 12);
+  frame(3.5);
+  Paint(screen, 0, 0, 320, 480, 4);  // half the picture, shown for 15 minutes
+  frame(10);
+  ASSERT_TRUE(shown.Finish(capture, 910, error)) << error;
+
+  const Decoded gif = Decode(path);
+  std::vector<std::vector<std::uint8_t>> decoded;
+  for (const DecodedFrame& f : gif.frames) {
+    if (decoded.empty() || f.picture != decoded.back()) decoded.push_back(f.picture);
+  }
+  ASSERT_EQ(decoded.size(), pictures.size() - 1);  // the undone change shows nothing new
+  std::size_t shownPictures = 0;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    if (i > 0 && pictures[i] == pictures[i - 1]) continue;
+    ASSERT_EQ(decoded[shownPictures], pictures[i]) << "picture " << i;
+    ++shownPictures;
+  }
+  EXPECT_EQ(gif.TotalDelay(), 91000);
+  // The few changed pixels inside noise are drawn over a transparent rest.
+  EXPECT_TRUE(gif.frames[1].transparent);
+  EXPECT_LT(fs::file_size(path), 640u * 480 * 4 / 8 * 6 / 5);  // the noise, and little more
+}
+
+TEST_F(GifCaptureTest, AFrameIsOnlyTheRectangleOfPixelsThatDiffer) {
+  // The host's rectangle takes a band of rows as wide as its changes; the frame is tighter.
+  const Decoded gif = Decode(Capture(0,
+                                     {{0.0, [](Screen&) {}},
+                                      {1.0,
+                                       [](Screen& s) {
+                                         s.Set(200, 33, 9);
+                                         s.Set(210, 35, 9);
+                                       }}},
+                                     2.0));
+  ASSERT_EQ(gif.frames.size(), 2u);
+  const DecodedFrame f = gif.frames[1];
+  EXPECT_EQ((std::vector<int>{f.x, f.y, f.width, f.height}), (std::vector<int>{200, 33, 11, 3}));
 }
 
 }  // namespace

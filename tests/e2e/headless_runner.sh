@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # End to end through the headless runner: a minute of the English program shows both worm
-# creatures in their colours, two runs with the same flags give the same outputs, and bad
-# flags are refused with status 2 and a message.
+# creatures in their colours, two runs with the same flags give the same outputs, captures go
+# where they are told (a link followed, a mode and hard links kept, a FIFO or /dev/stdout
+# written directly, /dev/full an error), a signal leaves no temporary file, and bad flags are
+# refused with status 2 and a message.
 set -euo pipefail
-runner=$1
+runner=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -46,8 +48,77 @@ set -e
 grep -q "cannot .*$work/no-such-dir/run.gif" "$work/err" || fail "no reason given: $(cat "$work/err")"
 [[ ! -e "$work/no-such-dir" ]] || fail "something was left of the unwritable GIF"
 
+# Captures go where they are told, and what the target is stays so.
+mkdir "$work/targets"
+(
+  cd "$work/targets"
+  mkfifo fifo
+  ln -s real.txt link
+  echo keep >kept
+  chmod 600 kept
+  ln kept hard
+  if [[ $(id -u) -eq 0 ]]; then mknod -m 666 mynull c 1 3; fi
+  cat fifo >from-fifo &
+  reader=$!
+  for t in fifo link kept $([[ -e mynull ]] && echo mynull); do
+    "$runner" --until 30 --dir "$work/1" --trace "$t" || fail "--trace $t exited with $?"
+  done
+  wait "$reader"
+)
+t=$work/targets
+[[ -p $t/fifo ]] || fail "the FIFO is no longer a FIFO: $(stat -c %F "$t/fifo")"
+grep -q '^0.0000 WORLD 1$' "$t/from-fifo" || fail "the FIFO's reader got no trace"
+[[ -L $t/link ]] || fail "the symlink was replaced"
+grep -q '^0.0000 WORLD 1$' "$t/real.txt" || fail "the symlink's target was not written"
+[[ $(stat -c '%a %h' "$t/kept") == "600 2" ]] || fail "kept: $(stat -c '%a %h' "$t/kept"), not 600 2"
+cmp -s "$t/kept" "$t/hard" || fail "the hard link no longer shares the file"
+grep -q '^0.0000 WORLD 1$' "$t/hard" || fail "the file with two names was not written"
+if [[ -e $t/mynull ]]; then
+  [[ -c $t/mynull ]] || fail "the device became a $(stat -c %F "$t/mynull")"
+fi
+leftover=$(find "$t" -name '.*' -type f)
+[[ -z $leftover ]] || fail "temporary files left: $leftover"
+
+# Piped: the text to stdout, in full; a device that takes nothing: status 1 and the reason.
+"$runner" --until 60 --dir "$work/1" --text /dev/stdout >"$work/piped.txt" ||
+  fail "--text /dev/stdout exited with $?"
+cmp -s "$work/piped.txt" "$work/1/screen.txt" || fail "--text /dev/stdout differs from --text FILE"
+set +e
+"$runner" --until 5 --trace /dev/full 2>"$work/err"
+status=$?
+set -e
+[[ $status -eq 1 ]] || fail "--trace /dev/full gave status $status, not 1"
+grep -q "cannot write /dev/full: No space left on device" "$work/err" ||
+  fail "--trace /dev/full: $(cat "$work/err")"
+
+# A run ended by SIGINT, SIGTERM or SIGHUP leaves nothing of its captures. The run is known to
+# be under way when its GIF, written to a FIFO as it goes, has come through that FIFO. (A job
+# of a script starts with SIGINT ignored; env gives it the signal's usual action.)
+mkdir "$work/signals"
+for signal in INT TERM HUP; do
+  mkfifo "$work/signals/progress"
+  env --default-signal=INT "$runner" --until 86400 --dir "$work/1" \
+    --gif "$work/signals/progress" --text "$work/signals/screen.txt" \
+    --trace "$work/signals/trace.txt" &
+  pid=$!
+  exec 3<"$work/signals/progress"
+  head -c 100000 <&3 >/dev/null
+  kill -s "$signal" "$pid"
+  cat <&3 >/dev/null
+  exec 3<&-
+  set +e
+  wait "$pid"
+  status=$?
+  set -e
+  [[ $status -gt 128 ]] || fail "SIG$signal: status $status, not death by the signal"
+  rm "$work/signals/progress"
+  left=$(ls -A "$work/signals")
+  [[ -z $left ]] || fail "SIG$signal left: $left"
+done
+
 for args in "--build fr" "--until" "--keys 1:Nope" "--start 25:00:00" "--bogus 1" \
-  "--gif-from -1"; do
+  "--gif-from -1" "--gif-from 40 --until 30 --gif $work/x.gif" "--gif-from 5" \
+  "--text $work/same --trace $work/./same" "--gif-from 600 --gif $work/x.gif"; do
   set +e
   # shellcheck disable=SC2086
   "$runner" $args >"$work/out" 2>"$work/err"
@@ -58,4 +129,16 @@ for args in "--build fr" "--until" "--keys 1:Nope" "--start 25:00:00" "--bogus 1
 done
 "$runner" --help >"$work/out" 2>"$work/err" || fail "--help gave status $?, not 0"
 grep -q '^usage: drels_headless' "$work/out" || fail "--help printed no usage: $(cat "$work/out")"
+grep -q 'at most 86400 virtual seconds (with --gif at most 600)' "$work/out" ||
+  fail "--help does not say how long a run lasts: $(cat "$work/out")"
+[[ ! -e $work/x.gif && ! -e $work/same ]] || fail "a refused run wrote a capture"
+
+# A path that cannot be written fails before the run, not after it.
+set +e
+"$runner" --until 86400 --text "$work/screen.txt" --gif "$work" 2>"$work/err"
+status=$?
+set -e
+[[ $status -eq 1 ]] || fail "--gif DIR gave status $status, not 1"
+grep -qF "cannot write $work: Is a directory" "$work/err" || fail "--gif DIR: $(cat "$work/err")"
+[[ ! -e $work/screen.txt ]] || fail "--gif DIR: the run went on and wrote its text"
 echo "headless runner: all checks passed"

@@ -119,6 +119,26 @@ void CheckParsed(const std::vector<std::string>& args) {
   FUZZ_CHECK(options.startTimeOfDay >= 0 && options.startTimeOfDay < 86400 &&
              options.startTimeOfDay == std::floor(options.startTimeOfDay));
   FUZZ_CHECK(std::isfinite(options.until) && options.until >= 0 && options.until <= 86400);
+  // A GIF shows some time, and never a day unasked; --gif-from only with it.
+  bool untilGiven = false, gifFromGiven = false;
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    untilGiven = untilGiven || args[i] == "--until";
+    gifFromGiven = gifFromGiven || args[i] == "--gif-from";
+  }
+  if (options.gif.empty()) {
+    FUZZ_CHECK(!gifFromGiven);
+  } else {
+    FUZZ_CHECK(options.gifFrom < options.until);
+    if (!untilGiven) FUZZ_CHECK(options.until <= drels::kGifUntil);
+  }
+  // No two captures share a path.
+  const std::string* paths[] = {&options.screenshot, &options.text, &options.trace, &options.wav,
+                                &options.gif};
+  for (const std::string* a : paths) {
+    for (const std::string* b : paths) {
+      if (a != b && !a->empty()) FUZZ_CHECK(*a != *b);
+    }
+  }
   const std::chrono::year_month_day date{std::chrono::year(options.year),
                                          std::chrono::month(static_cast<unsigned>(options.month)),
                                          std::chrono::day(static_cast<unsigned>(options.day))};
