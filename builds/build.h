@@ -15,7 +15,8 @@ struct Build {
   float delayCountMax;
   NextWorld nextWorld;
   // A screen saver: every world starts as the about screen leaves it when nobody answers its
-  // countdowns (silent, without the panel), and no statistics record is written.
+  // countdowns (silent, without the panel, its minutes counted from before the about screen),
+  // and no statistics record is written.
   bool unattended = false;
 };
 

@@ -114,9 +114,56 @@ KeyMeaning Letter(char c, const PcModifiers& m) {
 
 KeyMeaning Digit(char c, const PcModifiers& m) {
   if (c < '0' || c > '9') return {KeyAction::TextInput, {}};
-  if (m.ctrl) return {};
+  if (m.ctrl && m.alt) return {};
+  if (m.ctrl) {
+    // Only two digit keys have a Ctrl form, those that carry @ and ^ on a US keyboard: Ctrl+@
+    // is NUL, which the PC reports as NUL and the key's scan code (3), and Ctrl+^ is 30.
+    if (c == '2') return Extended(3);
+    if (c == '6') return Control(30);
+    return {};
+  }
   if (m.alt) return Extended(c == '0' ? 129 : 120 + (c - '1'));
   return {KeyAction::TextInput, {}};
+}
+
+// A key text in the table below: a character, NUL and a scan code (Nul), or nothing.
+constexpr int kNothing = -1;
+constexpr int Nul(int code) {
+  return 256 + code;
+}
+KeyMeaning TextOf(int code) {
+  if (code == kNothing) return {};
+  return code >= 256 ? Extended(code - 256) : Control(code);
+}
+
+// Space and the punctuation keys with Ctrl and with Alt; unshifted or with Shift they type
+// their characters. Space keeps its character (scan code 39h) in both forms.
+struct SymbolCodes {
+  char character;
+  int ctrl, alt;
+};
+constexpr std::array<SymbolCodes, 12> kSymbols = {{
+    {' ', ' ', ' '},
+    {'-', 31, Nul(130)},
+    {'=', kNothing, Nul(131)},
+    {'[', 27, Nul(26)},
+    {']', 29, Nul(27)},
+    {'\\', 28, Nul(43)},
+    {';', kNothing, Nul(39)},
+    {'\'', kNothing, Nul(40)},
+    {'`', kNothing, Nul(41)},
+    {',', kNothing, Nul(51)},
+    {'.', kNothing, Nul(52)},
+    {'/', kNothing, Nul(53)},
+}};
+
+KeyMeaning Symbol(char c, const PcModifiers& m) {
+  if (!m.ctrl && !m.alt) return {KeyAction::TextInput, {}};
+  if (m.ctrl && m.alt) return {};
+  for (const SymbolCodes& codes : kSymbols) {
+    if (codes.character == c) return TextOf(m.alt ? codes.alt : codes.ctrl);
+  }
+  return {};
 }
 
 }  // namespace
@@ -149,6 +196,8 @@ KeyMeaning ReadPcKey(const PcKeyPress& press) {
       return Letter(press.character, m);
     case PcKey::Digit:
       return Digit(press.character, m);
+    case PcKey::Symbol:
+      return Symbol(press.character, m);
     default:
       // A character key: its text comes from text input, but Ctrl or Alt with it gives none.
       if (m.ctrl || m.alt) return {};

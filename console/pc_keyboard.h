@@ -3,16 +3,17 @@
 #include <cstdint>
 #include <string_view>
 
-// The PC keyboard as its keyboard services report it, for every host: what a key going down,
-// with its modifiers, gives the program. Control keys give a control character (Tab 9, Enter
-// 13, Ctrl+A 1 ...); function, cursor and editing keys and the Alt forms give NUL and a scan
-// code. Printable characters are not in this table: a host takes them from its text input, so
-// that every keyboard layout types what its keys show.
+// The PC keyboard as its keyboard services report it (those of the enhanced keyboard), for every
+// host: what a key going down, with its modifiers, gives the program. Control keys give a
+// control character (Tab 9, Enter 13, Ctrl+A 1, Ctrl+[ 27 ...); function, cursor and editing
+// keys and the Alt forms give NUL and a scan code. Printable characters are not in this table:
+// a host takes them from its text input, so that every keyboard layout types what its keys
+// show. Only Space keeps its character with Ctrl or Alt.
 namespace drels {
 
 // The keys that mean something to the table. A letter or digit key also names its character.
 enum class PcKey : std::uint8_t {
-  Other,  // any key that types a character of its own (punctuation, Space), or none at all
+  Other,  // any other key that types a character of its own, or none at all
   F1,
   F2,
   F3,
@@ -54,6 +55,9 @@ enum class PcKey : std::uint8_t {
   KeypadPeriod,
   Letter,  // 'a' to 'z' in `character`
   Digit,   // '0' to '9' in `character`, the row above the letters
+  // Space or a punctuation key of the main block, by the character it types unshifted on a US
+  // keyboard, in `character`: ' ', '-', '=', '[', ']', '\\', ';', '\'', '`', ',', '.', '/'.
+  Symbol,
 };
 
 struct PcModifiers {
@@ -65,7 +69,7 @@ struct PcModifiers {
 
 struct PcKeyPress {
   PcKey key = PcKey::Other;
-  char character = 0;  // for Letter and Digit
+  char character = 0;  // for Letter, Digit and Symbol
   PcModifiers modifiers;
 };
 

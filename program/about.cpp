@@ -3,6 +3,8 @@
 #include "builds/build.h"
 #include "builds/tunes.h"
 #include "console/console.h"
+#include "console/music.h"
+#include "console/tune.h"
 #include "program/numeric.h"
 #include "program/panel.h"
 
@@ -65,6 +67,15 @@ void RunCountdown(Stage& s) {
     world.keyText = console.PollKey();
     colour = colour == kCountdownColour ? kCountdownOtherColour : kCountdownColour;
   }
+}
+
+// How long the about screen lasts when nobody answers it: its two fanfares and its two
+// countdowns run out. A countdown that runs out overshoots its time by less than a tick, on the
+// clock's steps; that part is left out.
+float UnansweredAboutSeconds() {
+  MusicState fresh;  // the fanfare sets its own octave and note length
+  const double fanfare = Tune(ParseMusic(tune::Fanfare, fresh)).Seconds();
+  return static_cast<float>(2 * fanfare + 2 * kCountdownSeconds);
 }
 
 }  // namespace
@@ -133,6 +144,11 @@ void SkipAboutScreen(Stage& s) {
   world.keyText.clear();
   world.soundOn = 0;
   world.infoHidden = 1;
+  // The minutes count from before the about screen, as they do when it is shown: the same start
+  // gives the same verdict, minutes and all. Just after midnight that start lies in the day
+  // before, as the clock would have read it then.
+  world.worldStart -= UnansweredAboutSeconds();
+  if (world.worldStart < 0) world.worldStart += 86400.0f;
 }
 
 }  // namespace drels

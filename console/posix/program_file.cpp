@@ -1,5 +1,6 @@
 #include "console/posix/program_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,14 +20,20 @@ std::string OwnProgramFile(std::string& error) {
     }
     if (static_cast<std::size_t>(length) < buffer.size()) {
       std::string path(buffer.data(), static_cast<std::size_t>(length));
-      // The kernel names a file removed since the start "PATH (deleted)"; another file may
-      // have taken its name since, but that is not the running program.
+      // The kernel names a file removed since the start "PATH (deleted)". A file that has
+      // taken its name since (as a package upgrade puts a new one in place) is the program's
+      // file all the same: it is what would be started by that name.
       constexpr std::string_view kDeleted = " (deleted)";
       if (path.ends_with(kDeleted) && access(path.c_str(), F_OK) != 0) {
-        const std::string name = path.substr(0, path.size() - kDeleted.size());
-        error = name + ": " +
-                (access(name.c_str(), F_OK) == 0 ? "replaced since the program started"
-                                                 : std::strerror(ENOENT));
+        path.resize(path.size() - kDeleted.size());
+      }
+      struct stat file {};
+      if (stat(path.c_str(), &file) != 0) {
+        error = path + ": " + std::strerror(errno);
+        return {};
+      }
+      if (!S_ISREG(file.st_mode)) {
+        error = path + ": not a program file";
         return {};
       }
       if (access(path.c_str(), X_OK) != 0) {

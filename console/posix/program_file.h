@@ -4,8 +4,10 @@
 
 namespace drels {
 
-// The file of the running program (from /proc/self/exe), ready to be started: empty, with the
-// reason in `error`, when it cannot be found (removed since the start) or is not executable.
+// The file of the running program (from /proc/self/exe), or the file that has taken its name
+// since the start (a new version put in place), ready to be started: empty, with the reason in
+// `error`, when there is none by that name (removed since the start) or it is not a program
+// (not a regular file, or not executable).
 std::string OwnProgramFile(std::string& error);
 
 }  // namespace drels

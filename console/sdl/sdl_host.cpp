@@ -18,6 +18,7 @@
 #include "console/sdl/sdl_audio.h"
 #include "console/sdl/sdl_keys.h"
 #include "console/sdl/sdl_video.h"
+#include "console/sdl/server_keys.h"
 #include "console/sdl/signal_wake.h"
 #include "console/stop.h"
 
@@ -55,7 +56,10 @@ class SdlDesktop final : public SdlHost {
       : signals_(std::move(signals)),
         video_(std::move(video)),
         audio_(std::move(audio)),
-        readsKeys_(readsKeys) {}
+        readsKeys_(readsKeys) {
+    // The window system's own key events, for the state of each press (ServerKeyStateOf).
+    if (readsKeys_ && video_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
 
   Terminal& terminal() override { return terminal_; }
 
@@ -124,6 +128,13 @@ class SdlDesktop final : public SdlHost {
   }
 
   void HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_SYSWMEVENT) {
+      // Not an event of its own: it comes before SDL's event of the same press, or between a
+      // key-down and its text input when an input method sends the text.
+      if (event.syswm.msg != nullptr)
+        keyboard_.WindowSystemEvent(ServerKeyStateOf(*event.syswm.msg));
+      return;
+    }
     if (event.type != SDL_KEYDOWN && event.type != SDL_TEXTINPUT) keyboard_.OtherEvent();
     switch (event.type) {
       case SDL_QUIT:  // a signal (SIGINT, SIGTERM); the close button comes first as a window event

@@ -54,13 +54,17 @@ constexpr std::array kKeys = {
     KeyName{SDLK_KP_PERIOD, PcKey::KeypadPeriod},
 };
 
-PcModifiers ReadModifiers(Uint16 modifiers) {
+// The keys of Space and punctuation, whose key symbols are their characters.
+constexpr std::string_view kSymbols = " -=[]\\;'`,./";
+
+PcModifiers ReadModifiers(Uint16 modifiers, std::optional<ServerKeyState> server) {
   PcModifiers m;
   m.shift = (modifiers & KMOD_SHIFT) != 0;
-  m.numLock = (modifiers & KMOD_NUM) != 0;
-  // AltGr (KMOD_MODE) types a character of the layout, which comes as text input: it is
-  // neither Ctrl nor Alt to the PC.
-  if ((modifiers & KMOD_MODE) == 0) {
+  m.numLock = server ? server->numLock : (modifiers & KMOD_NUM) != 0;
+  // AltGr types a character of the layout, which comes as text input: it is neither Ctrl nor
+  // Alt to the PC. On X11 SDL reports it as the right Alt key; the server's state tells.
+  const bool altGr = (modifiers & KMOD_MODE) != 0 || (server && server->altGr);
+  if (!altGr) {
     m.ctrl = (modifiers & KMOD_CTRL) != 0;
     m.alt = (modifiers & KMOD_ALT) != 0;
   }
@@ -69,9 +73,10 @@ PcModifiers ReadModifiers(Uint16 modifiers) {
 
 }  // namespace
 
-PcKeyPress ReadKeyPress(SDL_Keycode symbol, Uint16 modifiers) {
+PcKeyPress ReadKeyPress(SDL_Keycode symbol, Uint16 modifiers,
+                        std::optional<ServerKeyState> server) {
   PcKeyPress press;
-  press.modifiers = ReadModifiers(modifiers);
+  press.modifiers = ReadModifiers(modifiers, server);
   if (symbol >= SDLK_a && symbol <= SDLK_z) {
     press.key = PcKey::Letter;
     press.character = static_cast<char>(symbol);
@@ -79,6 +84,11 @@ PcKeyPress ReadKeyPress(SDL_Keycode symbol, Uint16 modifiers) {
   }
   if (symbol >= SDLK_0 && symbol <= SDLK_9) {
     press.key = PcKey::Digit;
+    press.character = static_cast<char>(symbol);
+    return press;
+  }
+  if (symbol > 0 && symbol < 0x7f && kSymbols.find(static_cast<char>(symbol)) != kSymbols.npos) {
+    press.key = PcKey::Symbol;
     press.character = static_cast<char>(symbol);
     return press;
   }
@@ -91,8 +101,8 @@ PcKeyPress ReadKeyPress(SDL_Keycode symbol, Uint16 modifiers) {
   return press;
 }
 
-KeyMeaning ReadKeyDown(SDL_Keycode symbol, Uint16 modifiers) {
-  return ReadPcKey(ReadKeyPress(symbol, modifiers));
+KeyMeaning ReadKeyDown(SDL_Keycode symbol, Uint16 modifiers, std::optional<ServerKeyState> server) {
+  return ReadPcKey(ReadKeyPress(symbol, modifiers, server));
 }
 
 std::vector<std::string> ReadTextInput(std::string_view utf8) {
@@ -106,7 +116,8 @@ std::vector<std::string> ReadTextInput(std::string_view utf8) {
 }
 
 KeyMeaning SdlKeyboard::KeyDown(SDL_Keycode symbol, Uint16 modifiers) {
-  const KeyMeaning meaning = ReadKeyDown(symbol, modifiers);
+  const KeyMeaning meaning = ReadKeyDown(symbol, modifiers, server_);
+  server_.reset();
   dropText_ = meaning.action != KeyAction::TextInput;
   return meaning;
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/keys.h"
 #include "console/pc_keyboard.h"
@@ -104,8 +106,41 @@ TEST(PcKeyboard, EveryKeyAndModifierGivesThePcsKeyText) {
       {PcKey::Letter, 'z', kAlt, KeyAction::Key, Ext(44)},
       {PcKey::Letter, 'm', kAlt, KeyAction::Key, Ext(50)},
       {PcKey::Digit, '1', kAlt, KeyAction::Key, Ext(120)},
+      {PcKey::Digit, '2', kAlt, KeyAction::Key, Ext(121)},
+      {PcKey::Digit, '6', kAlt, KeyAction::Key, Ext(125)},
       {PcKey::Digit, '9', kAlt, KeyAction::Key, Ext(128)},
       {PcKey::Digit, '0', kAlt, KeyAction::Key, Ext(129)},
+      // Of the digits only 2 (Ctrl+@, NUL) and 6 (Ctrl+^) have a Ctrl form.
+      {PcKey::Digit, '2', kCtrl, KeyAction::Key, Ext(3)},
+      {PcKey::Digit, '6', kCtrl, KeyAction::Key, Ctl(30)},
+      {PcKey::Digit, '1', kCtrl, KeyAction::Ignore, {}},
+      {PcKey::Digit, '0', kCtrl, KeyAction::Ignore, {}},
+      {PcKey::Digit, '2', kCtrlAlt, KeyAction::Ignore, {}},
+      // Space keeps its character with Ctrl and Alt; the punctuation keys give the control
+      // characters 27 to 31 with Ctrl, where they have one, and NUL and a scan code with Alt.
+      {PcKey::Symbol, ' ', kCtrl, KeyAction::Key, " "},
+      {PcKey::Symbol, ' ', kAlt, KeyAction::Key, " "},
+      {PcKey::Symbol, '[', kCtrl, KeyAction::Key, Ctl(27)},
+      {PcKey::Symbol, '\\', kCtrl, KeyAction::Key, Ctl(28)},
+      {PcKey::Symbol, ']', kCtrl, KeyAction::Key, Ctl(29)},
+      {PcKey::Symbol, '-', kCtrl, KeyAction::Key, Ctl(31)},
+      {PcKey::Symbol, '=', kCtrl, KeyAction::Ignore, {}},
+      {PcKey::Symbol, ';', kCtrl, KeyAction::Ignore, {}},
+      {PcKey::Symbol, '-', kAlt, KeyAction::Key, Ext(130)},
+      {PcKey::Symbol, '=', kAlt, KeyAction::Key, Ext(131)},
+      {PcKey::Symbol, '[', kAlt, KeyAction::Key, Ext(26)},
+      {PcKey::Symbol, ']', kAlt, KeyAction::Key, Ext(27)},
+      {PcKey::Symbol, '\\', kAlt, KeyAction::Key, Ext(43)},
+      {PcKey::Symbol, ';', kAlt, KeyAction::Key, Ext(39)},
+      {PcKey::Symbol, '\'', kAlt, KeyAction::Key, Ext(40)},
+      {PcKey::Symbol, '`', kAlt, KeyAction::Key, Ext(41)},
+      {PcKey::Symbol, ',', kAlt, KeyAction::Key, Ext(51)},
+      {PcKey::Symbol, '.', kAlt, KeyAction::Key, Ext(52)},
+      {PcKey::Symbol, '/', kAlt, KeyAction::Key, Ext(53)},
+      {PcKey::Symbol, ' ', kPlain, KeyAction::TextInput, {}},
+      {PcKey::Symbol, '[', kShift, KeyAction::TextInput, {}},
+      {PcKey::Symbol, ' ', kCtrlAlt, KeyAction::Ignore, {}},
+      {PcKey::Symbol, '+', kAlt, KeyAction::Ignore, {}},
       {PcKey::Letter, 'a', kPlain, KeyAction::TextInput, {}},
       {PcKey::Letter, 'a', kShift, KeyAction::TextInput, {}},
       {PcKey::Digit, '7', kPlain, KeyAction::TextInput, {}},
@@ -167,6 +202,24 @@ TEST(PcKeyboard, EveryFunctionAndCursorKeyGivesATextInEveryForm) {
       EXPECT_EQ(ReadPcKey({static_cast<PcKey>(k), 0, m}).action, KeyAction::Key) << "key " << k;
     }
   }
+}
+
+TEST(PcKeyboard, EveryKeyOfTheMainBlockHasAnAltFormOfItsOwn) {
+  // Alt gives each key its own scan code (Space aside, which keeps its character), so that no
+  // two keys of the main block are taken for one another.
+  std::vector<std::pair<std::string, std::string>> seen;  // key text, key
+  auto add = [&](PcKey key, char c) {
+    const KeyMeaning meaning = ReadPcKey({key, c, kAlt});
+    ASSERT_EQ(meaning.action, KeyAction::Key) << "Alt+" << c;
+    ASSERT_EQ(meaning.text.size(), 2u) << "Alt+" << c;
+    for (const auto& [text, other] : seen) {
+      EXPECT_NE(text, meaning.text) << "Alt+" << c << " and Alt+" << other;
+    }
+    seen.emplace_back(std::string(meaning.text), std::string(1, c));
+  };
+  for (char c = 'a'; c <= 'z'; ++c) add(PcKey::Letter, c);
+  for (char c = '0'; c <= '9'; ++c) add(PcKey::Digit, c);
+  for (char c : std::string_view("-=[]\\;'`,./")) add(PcKey::Symbol, c);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 # disk audio driver must be 440 Hz for 0.4375 s; the probe must start its own file anew in the
 # same process and window; Ctrl+C, Ctrl+Break, SIGTERM and the close button must end it at once; without an
 # audio device it must run silent, saying so once; without a display it must fail with a message.
+# Ctrl and Alt with Space, punctuation and digits must give the PC's key texts, the keypad must
+# follow the server's Num Lock, and with a German layout AltGr must type its characters.
 # usage: sdl_host_e2e.sh KEY_PROBE TONE_MEASURE
 # Runs under scripts/with-display.sh, which provides the X server and openbox.
 set -euo pipefail
@@ -14,7 +16,7 @@ measure=$(realpath "$2")
 # shellcheck source=tests/e2e/desktop_steps.sh
 source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/desktop_steps.sh"
 
-for tool in xdotool import convert xprop; do
+for tool in xdotool import convert xprop setxkbmap; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
 done
 
@@ -210,5 +212,36 @@ for way in ctrl+c ctrl+Pause alt+F4 TERM; do
       fail "without an audio device no single line on stderr: $(cat "$work/probe.err")"
   fi
 done
+
+# --- Ctrl and Alt with Space, punctuation and digits; the server's Num Lock ---------------------
+# Num Lock on, then the keypad's 5: xdotool holds Num Lock down while it types a keypad digit, a
+# press that SDL counts as Num Lock going off again though the server's stays on until the
+# release; the server's digit must arrive. Ctrl+[ is 27, Escape's text, and ends the probe.
+start_probe SDL_AUDIODRIVER=dummy
+xdotool key ctrl+space ctrl+bracketright ctrl+backslash ctrl+minus alt+minus alt+equal \
+  ctrl+2 ctrl+6 alt+period ctrl+equal Num_Lock KP_5 ctrl+bracketleft
+wait_probe
+expected=$'ready\n20\n1d\n1c\n1f\n0082\n0083\n0003\n1e\n0034\n35\n1b'
+[[ "$(cat "$work/probe.out")" == "$expected" ]] ||
+  fail "PC key texts: got $(tr '\n' ' ' <"$work/probe.out"), want $(tr '\n' ' ' <<<"$expected")"
+[[ $status -eq 0 ]] || fail "the probe ended with status $status on Ctrl+["
+
+# --- AltGr of a German layout ------------------------------------------------------------------
+# SDL reports AltGr as the right Alt key here. AltGr+Q is "@", AltGr+7 "{", AltGr+Enter is Enter
+# and no switch to a window: the Alt+Enter after it must then give a window, not full screen
+# again. Left Alt stays Alt (Alt+Q).
+setxkbmap de || fail "setxkbmap de failed"
+start_probe SDL_AUDIODRIVER=dummy
+wait_for 20 has_geometry 1280x1024 || fail "the window is $(geometry), not full screen"
+xdotool key ISO_Level3_Shift+q ISO_Level3_Shift+7 ISO_Level3_Shift+Return alt+q alt+Return
+wait_for 20 has_geometry 1280x960 ||
+  fail "after AltGr+Enter and Alt+Enter the window is $(geometry), not a 1280x960 window"
+xdotool key Escape
+wait_probe
+setxkbmap us || fail "setxkbmap us failed"
+expected=$'ready\n40\n7b\n0d\n0010\n1b'
+[[ "$(cat "$work/probe.out")" == "$expected" ]] ||
+  fail "German AltGr: got $(tr '\n' ' ' <"$work/probe.out"), want $(tr '\n' ' ' <<<"$expected")"
+[[ $status -eq 0 ]] || fail "the probe ended with status $status on Escape"
 
 echo "desktop host end to end: all checks passed"

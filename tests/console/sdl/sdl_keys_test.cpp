@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "console/keys.h"
 
 namespace drels {
@@ -70,6 +75,19 @@ TEST(SdlKeys, KeyDownGivesTheKeyTextsOfThePcKeyboard) {
       {SDLK_m, KMOD_LALT, Ext(50)},
       {SDLK_1, KMOD_LALT, Ext(120)},
       {SDLK_0, KMOD_LALT, Ext(129)},
+      {SDLK_2, KMOD_RCTRL, Ext(3)},
+      {SDLK_6, KMOD_LCTRL, "\x1e"},
+      // Space and punctuation by key symbol.
+      {SDLK_SPACE, KMOD_LCTRL, " "},
+      {SDLK_SPACE, KMOD_LALT, " "},
+      {SDLK_LEFTBRACKET, KMOD_LCTRL, "\x1b"},
+      {SDLK_BACKSLASH, KMOD_LCTRL, "\x1c"},
+      {SDLK_RIGHTBRACKET, KMOD_LCTRL, "\x1d"},
+      {SDLK_MINUS, KMOD_RCTRL, "\x1f"},
+      {SDLK_MINUS, KMOD_LALT, Ext(130)},
+      {SDLK_EQUALS, KMOD_LALT, Ext(131)},
+      {SDLK_PERIOD, KMOD_LALT, Ext(52)},
+      {SDLK_SLASH, KMOD_RALT, Ext(53)},
       // The keypad: its grey keys with Num Lock off.
       {SDLK_KP_8, KMOD_NONE, key::Up},
       {SDLK_KP_2, KMOD_NONE, key::Down},
@@ -111,7 +129,47 @@ TEST(SdlKeys, PrintableKeysComeAsTextInputAndOtherKeysAsNothing) {
     EXPECT_TRUE(action == KeyAction::Ignore || action == KeyAction::TextInput);
   }
   EXPECT_EQ(ReadKeyDown(SDLK_EQUALS, KMOD_LCTRL).action, KeyAction::Ignore);
-  EXPECT_EQ(ReadKeyDown(SDLK_PERIOD, KMOD_LALT).action, KeyAction::Ignore);
+  EXPECT_EQ(ReadKeyDown(SDLK_PLUS, KMOD_LALT).action, KeyAction::Ignore);
+}
+
+// On X11, SDL 2.26 reports AltGr as the right Alt key, and keeps a Num Lock of its own: the
+// server's state of the press decides both where there is one.
+TEST(SdlKeys, TheServersStateOfAPressDecidesAltGrAndNumLock) {
+  const ServerKeyState altGr{.numLock = false, .altGr = true};
+  const ServerKeyState plain{.numLock = false, .altGr = false};
+  const ServerKeyState numLock{.numLock = true, .altGr = false};
+  struct Case {
+    SDL_Keycode symbol;
+    Uint16 modifiers;
+    std::optional<ServerKeyState> server;
+    KeyAction action;
+    std::string_view keyText;
+  };
+  const Case cases[] = {
+      // AltGr+Q and AltGr+7 type the layout's characters ("@" and "{" in German), AltGr+Enter
+      // is Enter; the right Alt key of a layout without AltGr stays Alt.
+      {SDLK_q, KMOD_RALT, altGr, KeyAction::TextInput, {}},
+      {SDLK_7, KMOD_RALT, altGr, KeyAction::TextInput, {}},
+      {SDLK_RETURN, KMOD_RALT, altGr, KeyAction::Key, key::Enter},
+      {SDLK_q, Mods(KMOD_RALT | KMOD_LCTRL), altGr, KeyAction::TextInput, {}},
+      {SDLK_q, KMOD_RALT, plain, KeyAction::Key, Ext(16)},
+      {SDLK_RETURN, KMOD_RALT, plain, KeyAction::ToggleFullScreen, {}},
+      {SDLK_q, KMOD_RALT, std::nullopt, KeyAction::Key, Ext(16)},
+      // Num Lock as the server had it, whatever SDL's own says.
+      {SDLK_KP_5, KMOD_NONE, numLock, KeyAction::TextInput, {}},
+      {SDLK_KP_5, KMOD_NUM, plain, KeyAction::Key, Ext(76)},
+      {SDLK_KP_8, KMOD_NUM, plain, KeyAction::Key, key::Up},
+      {SDLK_KP_5, KMOD_NUM, std::nullopt, KeyAction::TextInput, {}},
+      {SDLK_KP_5, KMOD_NONE, std::nullopt, KeyAction::Key, Ext(76)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.symbol));
+    SCOPED_TRACE(c.modifiers);
+    SCOPED_TRACE(c.server ? (c.server->altGr ? "AltGr held" : "no AltGr") : "no server state");
+    const KeyMeaning meaning = ReadKeyDown(c.symbol, c.modifiers, c.server);
+    EXPECT_EQ(meaning.action, c.action);
+    EXPECT_EQ(meaning.text, c.keyText);
+  }
 }
 
 TEST(SdlKeys, AltEnterTogglesAndCtrlBreakInterrupts) {
@@ -183,6 +241,27 @@ TEST(SdlKeys, AKeyDownThatIsAKeyDropsTheTextInputOfTheSamePress) {
   EXPECT_EQ(keyboard.TextInput("x"), std::vector<std::string>{"x"});
   // Text from an input method, with no key-down just before it, is kept.
   EXPECT_EQ(keyboard.TextInput("yz"), (std::vector<std::string>{"y", "z"}));
+}
+
+// The window system's event of a press comes just before SDL's key-down of it, and counts for
+// that key-down only.
+TEST(SdlKeys, TheServersStateCountsForTheKeyDownOfItsOwnPress) {
+  SdlKeyboard keyboard;
+  // German AltGr+Q: right Alt to SDL, a third-level shift to the server; its text is "@".
+  keyboard.WindowSystemEvent(ServerKeyState{.numLock = false, .altGr = true});
+  EXPECT_EQ(keyboard.KeyDown(SDLK_q, KMOD_RALT).action, KeyAction::TextInput);
+  EXPECT_EQ(keyboard.TextInput("@"), std::vector<std::string>{"@"});
+  // A key-down without an event of its own (a dead key) goes by SDL's modifiers.
+  EXPECT_EQ(keyboard.KeyDown(SDLK_q, KMOD_RALT).text, Ext(16));
+  // An event of the window system that is not a key press leaves nothing for the next one.
+  keyboard.WindowSystemEvent(ServerKeyState{.numLock = true, .altGr = false});
+  keyboard.WindowSystemEvent(std::nullopt);
+  EXPECT_EQ(keyboard.KeyDown(SDLK_KP_5, KMOD_NONE).text, Ext(76));
+  // Num Lock on at the server, off in SDL's count: the keypad types its digit.
+  keyboard.OtherEvent();
+  keyboard.WindowSystemEvent(ServerKeyState{.numLock = true, .altGr = false});
+  EXPECT_EQ(keyboard.KeyDown(SDLK_KP_5, KMOD_NONE).action, KeyAction::TextInput);
+  EXPECT_EQ(keyboard.TextInput("5"), std::vector<std::string>{"5"});
 }
 
 }  // namespace
