@@ -16,9 +16,10 @@ namespace {
 
 // World after world in the saver's window, unattended, until the daemon ends it (SIGTERM).
 int RunScreenSaver(const Build& build, const char* programName, unsigned long windowId) {
-  return RunOnSdlHost(UnattendedOf(build), programName, [windowId](std::string& error) {
-    return SdlHost::OpenInWindow(windowId, error);
-  });
+  return RunOnSdlHost(UnattendedOf(build), programName,
+                      [windowId, programName](std::string& error) {
+                        return SdlHost::OpenInWindow(windowId, programName, error);
+                      });
 }
 
 }  // namespace
