@@ -242,4 +242,19 @@ status=$?
 set -e
 [[ $status -ne 0 ]] || fail "a bad window id gave status 0"
 grep -q "no window 0x7ffffff" "$work/err" || fail "a bad window id gave no clear message: $(cat "$work/err")"
+# --help and --version: on stdout, status 0, nothing on stderr, no window opened.
+for program in "$drels_e" "$drels2"; do
+  name=$(basename "$program")
+  for option in --help --version; do
+    set +e
+    DISPLAY= "$program" "$option" >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+    [[ $status -eq 0 && ! -s "$work/err" ]] ||
+      fail "$name $option gave status $status and said on stderr: $(cat "$work/err")"
+  done
+  [[ $(head -n 1 "$work/out") == "$name (DRELs) "[0-9]*.[0-9]*.[0-9]* ]] ||
+    fail "$name --version printed: $(cat "$work/out")"
+done
+DISPLAY= "$drels_e" --help | grep -q -- "-window-id ID" || fail "drels_e --help names no -window-id"
 echo "screen saver: all checks passed"
