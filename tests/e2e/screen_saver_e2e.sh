@@ -79,7 +79,7 @@ splash:		False
 dpmsEnabled:	False
 mode:		one
 selected:	0
-programs:	$work/home/bin/$1 --root \\n
+programs:	"DRELs"	$work/home/bin/$1 --root \\n
 SETTINGS
   chown 65534:65534 "$work/home/.xscreensaver" 2>/dev/null || true
 }
