@@ -7,7 +7,8 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev uni
 if [[ "${1:-}" == "test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format
              xvfb xauth openbox xdotool imagemagick sox x11-utils bc faketime
-             dpkg-dev desktop-file-utils lintian clang libclang-rt-14-dev xscreensaver)
+             dpkg-dev desktop-file-utils lintian clang libclang-rt-14-dev xscreensaver
+             appstream)
 fi
 
 # The web pages: emscripten builds them; the tests drive Debian's Chromium from node.
