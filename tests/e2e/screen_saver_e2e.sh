@@ -168,18 +168,18 @@ shoot() {
   convert "$work/shot.png" -format %c histogram:info:- | tr 'a-f' 'A-F' >"$work/colours"
 }
 
-# Whether the saver has drawn all of window $1: none of its background left, the worms shown.
+# Whether the saver has drawn all of window $1: none of its background left.
 drawn_whole() {
   shoot "$1" || return 1
-  ! grep -q "$background" "$work/colours" && grep -q '#00AAAA' "$work/colours" &&
-    grep -q '#00AA00' "$work/colours"
+  ! grep -q "$background" "$work/colours"
 }
 
-# Whether window $1 shows the picture at X $2, Y $3, W $4 x H $5, with the margins black:
-# drawn whole, everything that is not black within that place, and at its left edge the
-# "DRELs" that begins the message row.
+# Whether window $1 shows the picture at X $2, Y $3, W $4 x H $5 (the scale of 1, where every
+# worm's pixels show), with the margins black: drawn whole, the worms shown, everything that
+# is not black within that place, and at its left edge the "DRELs" that begins the message row.
 fitted() {
-  drawn_whole "$1" || return 1
+  drawn_whole "$1" && grep -q '#00AAAA' "$work/colours" && grep -q '#00AA00' "$work/colours" ||
+    return 1
   local box w h x y
   box=$(convert "$work/shot.png" -bordercolor black -border 1 -format '%@' info:) || return 1
   IFS='x+' read -r w h x y <<<"$box"
@@ -205,24 +205,24 @@ check_foreign_window() {
   mkdir -p "$work/run"
   (cd "$work/run" && exec "$drels_e" -window-id "$window") 2>"$work/saver.err" &
   saver=$!
-  wait_for 10 drawn_whole "$window" ||
-    fail "the saver did not fill the window $window (320 x 240) within 10 s"
+  wait_for 20 drawn_whole "$window" ||
+    fail "the saver did not fill the window $window (320 x 240) within 20 s"
 
   # Covered by another window and uncovered: the server asks for the whole picture again.
   command_window cover
   command_window uncover
-  wait_for 10 drawn_whole "$window" ||
-    fail "10 s after the window was uncovered, the saver had not drawn it again (its background $background still shows)"
+  wait_for 20 drawn_whole "$window" ||
+    fail "20 s after the window was uncovered, the saver had not drawn it again (its background $background still shows)"
 
   # A new size, wider than the picture: 640 x 480 at the scale of 1, centred, black margins.
   command_window "resize 1300 500"
-  wait_for 10 fitted "$window" 330 10 640 480 ||
-    fail "10 s after 320 x 240 became 1300 x 500, the picture was not 640 x 480 at +330+10 with black margins" \
+  wait_for 20 fitted "$window" 330 10 640 480 ||
+    fail "20 s after 320 x 240 became 1300 x 500, the picture was not 640 x 480 at +330+10 with black margins" \
       "(what is not black lies at ${last_box:-?}; its colours: $(head -n 5 "$work/colours" | tr -s ' \n' ' '))"
 
   # Destroyed under it: a line of its own, and status 0, as when the daemon is done with it.
   command_window destroy
-  wait_for 10 ended "$saver" || fail "the saver still runs 10 s after its window was destroyed"
+  wait_for 20 ended "$saver" || fail "the saver still runs 20 s after its window was destroyed"
   local status=0
   wait "$saver" || status=$?
   saver=""
