@@ -33,6 +33,16 @@ bool ReadSaverOptions(const std::vector<std::string>& args, const char* saverWin
   bool root = false;
   bool given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-help" || args[i] == "-h") {
+      options = SaverOptions{};
+      options.help = true;
+      return true;
+    }
+    if (args[i] == "--version" || args[i] == "-version") {
+      options = SaverOptions{};
+      options.version = true;
+      return true;
+    }
     // XScreenSaver's own settings spell the options with two dashes.
     if (args[i] == "-root" || args[i] == "--root") {
       root = true;

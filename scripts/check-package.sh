@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it: the three programs in /usr/bin, the menu entries
 # (valid by desktop-file-validate), the icon where a desktop finds them, the screen savers where
-# XScreenSaver finds them, the copyright and the changelog, and lintian finds no error in it and
-# no program built without Debian's hardening.
+# XScreenSaver finds them, the AppStream metadata (valid by appstreamcli) where software centres
+# find it, the copyright and the changelog, and lintian finds no error in it and no program
+# built without Debian's hardening.
 #   scripts/check-package.sh            build and inspect the package
 #   scripts/check-package.sh --install  also install it with apt-get, start the installed
 #                                       drels_e on a virtual display, and remove it again
@@ -43,13 +44,28 @@ for program in drels_e drels2; do
 done
 grep -q 'libsdl2' <<<"$(dpkg-deb --field "$deb" Depends)" || fail "$deb does not depend on SDL2"
 desktop-file-validate packaging/drels_e.desktop packaging/drels2.desktop
+# The AppStream metadata, as installed: valid, its launchers in the package, its newest release
+# the package's version.
+metainfo=./usr/share/metainfo/org.example.drels.metainfo.xml
+grep -q " $metainfo\$" <<<"$contents" || fail "$deb lacks the AppStream metadata $metainfo"
+tree=$(mktemp -d)
+dpkg-deb --extract "$deb" "$tree"
+appstreamcli validate --no-net --explain "$tree/$metainfo" || fail "$metainfo is not valid AppStream"
+appstreamcli validate-tree --no-net "$tree" || fail "the AppStream metadata does not fit the package's files"
+for launcher in $(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$tree/$metainfo"); do
+  [[ -f "$tree/usr/share/applications/$launcher" ]] || fail "$metainfo launches $launcher, which $deb lacks"
+done
+release=$(grep -o -m 1 '<release version="[^"]*"' "$tree/$metainfo" | cut -d '"' -f 2)
+[[ "$release" == "$(dpkg-deb --field "$deb" Version)" ]] ||
+  fail "$metainfo's newest release is $release, the package's version $(dpkg-deb --field "$deb" Version)"
+rm -rf "$tree"
 # Debian's own checks of a package, down to its pedantic and informational tags: its errors
 # fail, and so does a program built without a hardening feature; the rest is shown.
 lintian_out=$(lintian -I --pedantic "$deb" 2>&1) || true
 [[ -n "$lintian_out" ]] && sed 's/^/  lintian: /' <<<"$lintian_out"
 ! grep -q '^E: ' <<<"$lintian_out" || fail "lintian found errors in $deb"
 ! grep -q ' hardening-' <<<"$lintian_out" || fail "lintian finds a program of $deb unhardened"
-echo "check-package: $deb holds the programs, menu entries, icon, screen savers, copyright and changelog"
+echo "check-package: $deb holds the programs, menu entries, icon, screen savers, AppStream metadata, copyright and changelog"
 ((install)) || exit 0
 
 "${as_root[@]}" apt-get install -y -qq "./$deb" </dev/null >/dev/null

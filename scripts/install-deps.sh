@@ -8,7 +8,8 @@ if [[ "${1:-}" == "test" ]]; then
   # The headless host's captures (libpng, giflib), the tests and the benchmarks.
   packages+=(libpng-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
              xvfb xauth openbox xdotool x11-xkb-utils imagemagick sox x11-utils bc faketime
-             dpkg-dev desktop-file-utils lintian clang libclang-rt-14-dev xscreensaver)
+             dpkg-dev desktop-file-utils lintian clang libclang-rt-14-dev xscreensaver
+             appstream)
 fi
 
 # The web pages: emscripten builds them; the tests drive Debian's Chromium from node.

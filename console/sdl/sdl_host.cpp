@@ -51,12 +51,16 @@ struct SdlLibrary {
 
 class SdlDesktop final : public SdlHost {
  public:
+  // `name` is the program's, before its messages. A screen saver reads no keys and says
+  // nothing when stopped: its daemon stops it as a rule (SIGTERM), and keeps its stderr.
   SdlDesktop(std::unique_ptr<SignalWake> signals, std::unique_ptr<SdlVideo> video,
-             std::unique_ptr<SdlAudio> audio, bool readsKeys)
+             std::unique_ptr<SdlAudio> audio, std::string name, bool screenSaver)
       : signals_(std::move(signals)),
         video_(std::move(video)),
         audio_(std::move(audio)),
-        readsKeys_(readsKeys) {
+        name_(std::move(name)),
+        readsKeys_(!screenSaver),
+        interrupted_(screenSaver ? std::string() : name_ + ": interrupted") {
     // The window system's own key events, for the state of each press (ServerKeyStateOf).
     if (readsKeys_ && video_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
@@ -124,11 +128,26 @@ class SdlDesktop final : public SdlHost {
 
   [[noreturn]] void Interrupt() {
     if (audio_) audio_->Clear();
-    throw Stop{Stop::Then::EndProgram, kInterruptedStatus, "interrupted"};
+    throw Stop{Stop::Then::EndProgram, kInterruptedStatus, interrupted_};
+  }
+
+  // A window of another program destroyed under us ends the program as the close button of
+  // its own window does, with status 0 and a line that says so: its owner is done with it.
+  // Any other X error ends it as a failure.
+  void EndIfWindowLost(const SDL_Event& event) {
+    std::string why;
+    switch (video_->Lost(event, why)) {
+      case X11Loss::Kept:
+        return;
+      case X11Loss::Gone:
+        throw Stop{Stop::Then::EndProgram, 0, name_ + ": " + why + "; ending"};
+      case X11Loss::Failed:
+        throw Stop{Stop::Then::EndProgram, kFailedStatus, name_ + ": " + why};
+    }
   }
 
   void HandleEvent(const SDL_Event& event) {
-    if (event.type == SDL_SYSWMEVENT) {
+    if (event.type == SDL_SYSWMEVENT && readsKeys_) {
       // Not an event of its own: it comes before SDL's event of the same press, or between a
       // key-down and its text input when an input method sends the text.
       if (event.syswm.msg != nullptr)
@@ -145,6 +164,10 @@ class SdlDesktop final : public SdlHost {
           throw Stop{Stop::Then::EndProgram, 0, {}};
         }
         video_->Redraw();  // exposed, resized, restored: draw it again
+        break;
+      case SDL_SYSWMEVENT:  // a screen saver's: the window of another program that it draws in
+      case SDL_USEREVENT:   // an X error
+        EndIfWindowLost(event);
         break;
       case SDL_KEYDOWN:
         if (readsKeys_) HandleKeyDown(event.key);
@@ -214,7 +237,9 @@ class SdlDesktop final : public SdlHost {
   std::unique_ptr<SignalWake> signals_;
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<SdlAudio> audio_;
+  std::string name_;
   bool readsKeys_;
+  std::string interrupted_;  // the line that an interrupt prints, if any
   Terminal terminal_;
   PictureChanges changes_{terminal_.screen};
   DirectoryStore store_;
@@ -247,10 +272,12 @@ std::unique_ptr<SdlHost> SdlHost::Open(const std::string& name, std::string& err
   if (!audio) {
     std::fprintf(stderr, "%s: no sound (%s); running silent\n", name.c_str(), audioError.c_str());
   }
-  return std::make_unique<SdlDesktop>(std::move(signals), std::move(video), std::move(audio), true);
+  return std::make_unique<SdlDesktop>(std::move(signals), std::move(video), std::move(audio), name,
+                                      false);
 }
 
-std::unique_ptr<SdlHost> SdlHost::OpenInWindow(unsigned long windowId, std::string& error) {
+std::unique_ptr<SdlHost> SdlHost::OpenInWindow(unsigned long windowId, const std::string& name,
+                                               std::string& error) {
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   std::unique_ptr<SignalWake> signals = SignalWake::Start();
   std::unique_ptr<SdlVideo> video = SdlVideo::OpenInWindow(windowId, error);
@@ -258,7 +285,7 @@ std::unique_ptr<SdlHost> SdlHost::OpenInWindow(unsigned long windowId, std::stri
     SDL_Quit();
     return nullptr;
   }
-  return std::make_unique<SdlDesktop>(std::move(signals), std::move(video), nullptr, false);
+  return std::make_unique<SdlDesktop>(std::move(signals), std::move(video), nullptr, name, true);
 }
 
 }  // namespace drels

@@ -64,6 +64,10 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(const std::string& title, std::string& 
 }
 
 std::unique_ptr<SdlVideo> SdlVideo::OpenInWindow(unsigned long windowId, std::string& error) {
+  // The window is another program's: it can be destroyed at any moment. Taken before SDL's
+  // video starts, so that SDL's own handler passes the errors on to ours, and gives ours back
+  // when it ends, while it still reads the last errors of its connections.
+  TakeX11Errors();
   // A window id is an X11 one, whatever SDL would pick by itself.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -82,6 +86,7 @@ std::unique_ptr<SdlVideo> SdlVideo::OpenInWindow(unsigned long windowId, std::st
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  WatchX11Window(window);  // exposed and resized by its owner, as SDL's own windows are
   return Adopt(window, error);
 }
 

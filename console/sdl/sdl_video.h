@@ -13,6 +13,7 @@
 #include "console/picture_scaler.h"
 #include "console/screen.h"
 #include "console/sdl/x11_put.h"
+#include "console/sdl/x11_window.h"
 
 namespace drels {
 
@@ -30,8 +31,9 @@ class SdlVideo {
   // window then): nullptr and "no display: ..." in `error`.
   static std::unique_ptr<SdlVideo> Open(const std::string& title, std::string& error);
   // Draws into an existing X11 window instead (a screen saver's: the root window when
-  // `windowId` is 0), filled as in full screen, taking no text input. Without a display or
-  // such a window: nullptr and the reason in `error`.
+  // `windowId` is 0), filled as in full screen, taking no text input. It is drawn again when
+  // exposed and fitted anew when resized, as a window of our own. Without a display or such a
+  // window: nullptr and the reason in `error`.
   static std::unique_ptr<SdlVideo> OpenInWindow(unsigned long windowId, std::string& error);
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
@@ -41,6 +43,11 @@ class SdlVideo {
   void ToggleFullScreen();
   // The window must be drawn again, though the picture did not change (exposed, resized).
   void Redraw() { redraw_ = true; }
+  // Whether `event` says that the window was lost (one of another program's, destroyed under
+  // us), with what happened in `why`.
+  X11Loss Lost(const SDL_Event& event, std::string& why) const {
+    return ReadX11Loss(event, window_, why);
+  }
   // Shows the `changes` of `screen` if there are any (or the window must be drawn again), but
   // no sooner than one refresh of the display after the last frame.
   void Present(const Screen& screen, PictureChanges& changes, Clock::time_point now);

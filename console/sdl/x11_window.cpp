@@ -1,7 +1,9 @@
 #include "console/sdl/x11_window.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -31,6 +33,56 @@ std::string Hex(unsigned long id) {
   return text;
 }
 
+// The program's one user event: an X error, its code in `code`, the resource it names in
+// `data1` and the request (major, and minor << 8) in `data2`.
+constexpr Uint32 kX11ErrorEvent = SDL_USEREVENT;
+
+void* AsPointer(unsigned long value) {
+  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(value));
+}
+
+unsigned long FromPointer(const void* value) {
+  return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(value));
+}
+
+// Runs inside Xlib, which allows no requests to the server here: the error only becomes an
+// event, read where the program handles its events (SDL_PushEvent may be called from anywhere).
+int QueueX11Error(Display*, XErrorEvent* error) {
+  SDL_Event event{};
+  event.type = kX11ErrorEvent;
+  event.user.code = error->error_code;
+  event.user.data1 = AsPointer(error->resourceid);
+  event.user.data2 =
+      AsPointer(error->request_code | (static_cast<unsigned long>(error->minor_code) << 8));
+  SDL_PushEvent(&event);  // with the queue full the error is dropped: later ones follow it
+  return 0;
+}
+
+bool X11Of(SDL_Window* window, Display*& display, Window& xWindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  display = info.info.x11.display;
+  xWindow = info.info.x11.window;
+  return true;
+}
+
+// "BadMatch (invalid parameter attributes) in X_PutImage on 0x400001", as Xlib's own handler
+// names them.
+std::string DescribeX11Error(Display* display, int code, unsigned long request,
+                             unsigned long resource) {
+  char text[160] = "";
+  XGetErrorText(display, code, text, sizeof text);
+  const std::string major = std::to_string(request & 0xFF);
+  char name[160] = "";
+  XGetErrorDatabaseText(display, "XRequest", major.c_str(), "", name, sizeof name);
+  return std::string("X error ") + text + " in " + (*name != '\0' ? name : "request " + major) +
+         " on " + Hex(resource);
+}
+
 }  // namespace
 
 bool FindX11Window(unsigned long id, unsigned long& window, std::string& error) {
@@ -58,6 +110,62 @@ bool FindX11Window(unsigned long id, unsigned long& window, std::string& error) 
   }
   XCloseDisplay(display);
   return found;
+}
+
+void TakeX11Errors() {
+  XSetErrorHandler(QueueX11Error);
+}
+
+void WatchX11Window(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xWindow = 0;
+  if (!X11Of(window, display, xWindow)) return;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for DestroyNotify, which SDL does not handle
+  XSelectInput(display, xWindow, ExposureMask | StructureNotifyMask);
+  // SDL read the window's size before the request took effect: a change in between would
+  // never be reported, so it is reported as the server would have.
+  XWindowAttributes attributes;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  if (XGetWindowAttributes(display, xWindow, &attributes) != 0 &&
+      (attributes.width != width || attributes.height != height)) {
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.display = display;
+    event.xconfigure.event = xWindow;
+    event.xconfigure.window = xWindow;
+    event.xconfigure.x = attributes.x;
+    event.xconfigure.y = attributes.y;
+    event.xconfigure.width = attributes.width;
+    event.xconfigure.height = attributes.height;
+    event.xconfigure.border_width = attributes.border_width;
+    XPutBackEvent(display, &event);
+  }
+  XFlush(display);
+}
+
+X11Loss ReadX11Loss(const SDL_Event& event, SDL_Window* window, std::string& why) {
+  Display* display = nullptr;
+  Window xWindow = 0;
+  if (event.type == SDL_SYSWMEVENT) {
+    const SDL_SysWMmsg* message = event.syswm.msg;
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11 ||
+        message->msg.x11.event.type != DestroyNotify || !X11Of(window, display, xWindow) ||
+        message->msg.x11.event.xdestroywindow.window != xWindow) {
+      return X11Loss::Kept;
+    }
+    why = "the window " + Hex(xWindow) + " was destroyed";
+    return X11Loss::Gone;
+  }
+  if (event.type != kX11ErrorEvent || !X11Of(window, display, xWindow)) return X11Loss::Kept;
+  const unsigned long resource = FromPointer(event.user.data1);
+  if ((event.user.code == BadWindow || event.user.code == BadDrawable) && resource == xWindow) {
+    why = "the window " + Hex(xWindow) + " was destroyed";
+    return X11Loss::Gone;
+  }
+  why = DescribeX11Error(display, event.user.code, FromPointer(event.user.data2), resource);
+  return X11Loss::Failed;
 }
 
 }  // namespace drels

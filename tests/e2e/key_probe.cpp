@@ -67,7 +67,8 @@ int main() {
     drels::Console console(*host);
     return Probe(console);
   } catch (const drels::Stop& stop) {
-    if (!stop.message.empty()) std::fprintf(stderr, "key_probe: %s\n", stop.message.c_str());
+    if (!stop.message.empty())
+      std::fprintf(stderr, "%s\n", stop.message.c_str());  // named by the host
     return stop.status;
   }
 }

@@ -2,24 +2,55 @@
 # The screen saver mode under the real XScreenSaver daemon, on the display of with-display.sh:
 # a private settings file lists only this saver; "xscreensaver-command -activate" must start it
 # in the daemon's window, where the worm creatures must appear, and "-deactivate" must end it
-# within a second. Then the same for drels2, and a bad window id must be a clear error.
-# usage: screen_saver_e2e.sh DRELS_E DRELS2
+# within a second, writing nothing into the daemon's log. Then the same for drels2. In a window
+# of another program (FOREIGN_WINDOW, as the daemon's settings give for their preview) the saver
+# must draw again what was covered and uncovered, fit the picture anew to a new size, and end
+# with a line of its own and status 0 when the window is destroyed. A bad window id must be a
+# clear error.
+# usage: screen_saver_e2e.sh DRELS_E DRELS2 FOREIGN_WINDOW
 set -euo pipefail
-drels_e=$1
-drels2=$2
+drels_e=$(realpath "$1")
+drels2=$(realpath "$2")
+foreign_window=$(realpath "$3")
 work=$(mktemp -d)
 daemon_pid=""
+saver=""
 cleanup() {
   [[ -n "$daemon_pid" ]] && kill "$daemon_pid" 2>/dev/null || true
+  [[ -n "$saver" ]] && kill "$saver" 2>/dev/null || true
+  [[ -n "${FOREIGN_PID:-}" ]] && kill "$FOREIGN_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
-  echo "--- the daemon's log:" >&2
-  tail -n 40 "$work/home/daemon.log" >&2 2>/dev/null || true
+  if [[ -s "$work/home/daemon.log" ]]; then
+    echo "--- the daemon's log:" >&2
+    tail -n 40 "$work/home/daemon.log" >&2
+  fi
+  if [[ -s "$work/saver.err" ]]; then
+    echo "--- the saver's stderr:" >&2
+    cat "$work/saver.err" >&2
+  fi
+  # The last picture taken of the saver's window, kept beyond the scratch directory.
+  if [[ -s "$work/shot.png" ]]; then
+    local dir="${DRELS_E2E_FAILURES:-${TMPDIR:-/tmp}/drels-e2e-failures}" kept
+    mkdir -p "$dir"
+    kept=$(mktemp "$dir/screen_saver-XXXXXX.png")
+    cp "$work/shot.png" "$kept"
+    echo "--- the last picture of the saver's window: $kept" >&2
+  fi
   exit 1
+}
+# wait_for SECONDS COMMAND...: polls until COMMAND succeeds; fails after SECONDS.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
 }
 
 # The daemon launches no saver as root: then it runs, with its savers, as nobody, from copies
@@ -48,7 +79,7 @@ splash:		False
 dpmsEnabled:	False
 mode:		one
 selected:	0
-programs:	$work/home/bin/$1 --root \\n
+programs:	"DRELs"	$work/home/bin/$1 --root \\n
 SETTINGS
   chown 65534:65534 "$work/home/.xscreensaver" 2>/dev/null || true
 }
@@ -109,6 +140,9 @@ check_saver() {
   gone_ms=$(( ($(date +%s%N) - start) / 1000000 ))
   ended "$pid" || fail "$name: the saver still runs 10 s after -deactivate" \
     "($(grep -E '^(State|PPid)' "/proc/$pid/status" 2>/dev/null | tr '\n' ' '))"
+  # The daemon keeps its savers' stderr in its log: a stop it asked for is no news there.
+  ! grep -q "interrupted" "$work/home/daemon.log" ||
+    fail "$name: the saver wrote into the daemon's log when stopped: $(grep interrupted "$work/home/daemon.log")"
   if ((gone_ms > 1000)); then
     [[ -n "$parent_gone_ms" ]] && ((gone_ms - parent_gone_ms <= 1000)) ||
       fail "$name: the saver took $gone_ms ms to end after -deactivate" \
@@ -124,6 +158,83 @@ check_saver() {
 check_saver drels_e
 check_saver drels2
 
+# --- In a window of another program ----------------------------------------------------------
+# foreign_window's own background (12 34 56) shows wherever the saver has not drawn.
+background='#123456'
+
+# Takes a picture of window $1 into $work/shot.png and its colours into $work/colours.
+shoot() {
+  import -window "$1" "$work/shot.png" 2>/dev/null || return 1
+  convert "$work/shot.png" -format %c histogram:info:- | tr 'a-f' 'A-F' >"$work/colours"
+}
+
+# Whether the saver has drawn all of window $1: none of its background left.
+drawn_whole() {
+  shoot "$1" || return 1
+  ! grep -q "$background" "$work/colours"
+}
+
+# Whether window $1 shows the picture at X $2, Y $3, W $4 x H $5 (the scale of 1, where every
+# worm's pixels show), with the margins black: drawn whole, the worms shown, everything that
+# is not black within that place, and at its left edge the "DRELs" that begins the message row.
+fitted() {
+  drawn_whole "$1" && grep -q '#00AAAA' "$work/colours" && grep -q '#00AA00' "$work/colours" ||
+    return 1
+  local box w h x y
+  box=$(convert "$work/shot.png" -bordercolor black -border 1 -format '%@' info:) || return 1
+  IFS='x+' read -r w h x y <<<"$box"
+  x=$((x - 1))
+  y=$((y - 1))
+  last_box="${w}x${h}+${x}+${y}"
+  ((x >= $2 && x <= $2 + 2 && y >= $3 && x + w <= $2 + $4 && y + h <= $3 + $5))
+}
+
+# Sends foreign_window a command and waits for the server to have carried it out.
+command_window() {
+  echo "$1" >&"${FOREIGN[1]}"
+  local answer=""
+  read -r -t 10 answer <&"${FOREIGN[0]}" || true
+  [[ $answer == ok ]] || fail "foreign_window did not carry out \"$1\" (answered \"$answer\")"
+}
+
+check_foreign_window() {
+  coproc FOREIGN { "$foreign_window" 320 240; }
+  local window="" last_box=""
+  read -r -t 10 window <&"${FOREIGN[0]}" || true
+  [[ $window == 0x* ]] || fail "foreign_window made no window (said \"$window\")"
+  mkdir -p "$work/run"
+  (cd "$work/run" && exec "$drels_e" -window-id "$window") 2>"$work/saver.err" &
+  saver=$!
+  wait_for 20 drawn_whole "$window" ||
+    fail "the saver did not fill the window $window (320 x 240) within 20 s"
+
+  # Covered by another window and uncovered: the server asks for the whole picture again.
+  command_window cover
+  command_window uncover
+  wait_for 20 drawn_whole "$window" ||
+    fail "20 s after the window was uncovered, the saver had not drawn it again (its background $background still shows)"
+
+  # A new size, wider than the picture: 640 x 480 at the scale of 1, centred, black margins.
+  command_window "resize 1300 500"
+  wait_for 20 fitted "$window" 330 10 640 480 ||
+    fail "20 s after 320 x 240 became 1300 x 500, the picture was not 640 x 480 at +330+10 with black margins" \
+      "(what is not black lies at ${last_box:-?}; its colours: $(head -n 5 "$work/colours" | tr -s ' \n' ' '))"
+
+  # Destroyed under it: a line of its own, and status 0, as when the daemon is done with it.
+  command_window destroy
+  wait_for 20 ended "$saver" || fail "the saver still runs 20 s after its window was destroyed"
+  local status=0
+  wait "$saver" || status=$?
+  saver=""
+  [[ $status -eq 0 ]] || fail "the saver ended with status $status when its window was destroyed, not 0"
+  [[ "$(cat "$work/saver.err")" == "drels_e: the window $window was destroyed; ending" ]] ||
+    fail "the saver did not end with its one line when its window was destroyed"
+  echo "foreign window: drawn again when uncovered, fitted anew when resized, ended when destroyed"
+  exec {FOREIGN[1]}>&-
+  wait "$FOREIGN_PID" 2>/dev/null || true
+}
+check_foreign_window
+
 # A window id that names no window: a message that says so, and a status that is not 0.
 set +e
 "$drels_e" -window-id 0x7ffffff 2>"$work/err"
@@ -131,4 +242,19 @@ status=$?
 set -e
 [[ $status -ne 0 ]] || fail "a bad window id gave status 0"
 grep -q "no window 0x7ffffff" "$work/err" || fail "a bad window id gave no clear message: $(cat "$work/err")"
+# --help and --version: on stdout, status 0, nothing on stderr, no window opened.
+for program in "$drels_e" "$drels2"; do
+  name=$(basename "$program")
+  for option in --help --version; do
+    set +e
+    DISPLAY= "$program" "$option" >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+    [[ $status -eq 0 && ! -s "$work/err" ]] ||
+      fail "$name $option gave status $status and said on stderr: $(cat "$work/err")"
+  done
+  [[ $(head -n 1 "$work/out") == "$name (DRELs) "[0-9]*.[0-9]*.[0-9]* ]] ||
+    fail "$name --version printed: $(cat "$work/out")"
+done
+DISPLAY= "$drels_e" --help | grep -q -- "-window-id ID" || fail "drels_e --help names no -window-id"
 echo "screen saver: all checks passed"

@@ -204,7 +204,8 @@ for way in ctrl+c ctrl+Pause alt+F4 TERM; do
     [[ $status -eq 0 ]] || fail "closing the window gave status $status, not 0"
   else
     [[ $status -eq 130 ]] || fail "$way gave status $status, not 130"
-    grep -q "interrupted" "$work/probe.err" || fail "$way gave no message"
+    grep -qx "key_probe: interrupted" "$work/probe.err" ||
+      fail "$way did not say \"key_probe: interrupted\": $(cat "$work/probe.err")"
   fi
   [[ "$(cat "$work/probe.out")" == ready ]] || fail "$way was taken for a key"
   if [[ $audio == no_such_driver ]]; then
