@@ -33,6 +33,11 @@ bool IsInvisibleDriver(const char* driver) {
 }  // namespace
 
 std::unique_ptr<SdlVideo> SdlVideo::Open(const std::string& title, std::string& error) {
+  // SDL wakes its own waits by a message to the window on a second connection; sent just
+  // before the window is destroyed at the end, the server may take it after, and the error
+  // would reach Xlib's default handler, which ends the process with status 1 and the raw
+  // request. Taken before SDL's video starts, as for a saver (see TakeX11Errors).
+  TakeX11Errors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return nullptr;

@@ -15,7 +15,8 @@ bool FindX11Window(unsigned long id, unsigned long& window, std::string& error);
 // From here on every X error of the process comes as an SDL event (an X11Loss to read with
 // ReadX11Loss) instead of reaching Xlib's default handler, which prints the raw request and
 // ends the process: a window of another program can be destroyed under us at any moment, and
-// the next image sent to it fails. Called before SDL's video starts: SDL's own handler then
+// the next image sent to it fails; and at the end SDL's own wake-up message may reach a window
+// it has just destroyed. Called before SDL's video starts: SDL's own handler then
 // passes every error on to this one (as it would to Xlib's), and SDL gives this one back when
 // its video ends, before the last errors of its connections are read.
 void TakeX11Errors();
