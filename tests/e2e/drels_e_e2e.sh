@@ -47,8 +47,18 @@ about_screen() {
     grep -q '#AAAAAA' <<<"$colours"
 }
 row_1_grey() { look && shows 1 1 80 AAAAAA; }
-# The name of the selected worm in its body colour: worm 1's cyan, worm 2's green.
-selected() { look && shows 1 1 21 "$1"; }
+# selected WORM: whether the message field names worm WORM in its body colour (cyan 00AAAA for
+# worm 1, green 00AA00 for worm 2), or in its display colour (55FFFF, 55FF55), which it shows in
+# a pass where it shies from the other.
+selected() {
+  look || return 1
+  local colours
+  colours=$(colours_in "$(area 1 1 21)")
+  case $1 in
+    1) grep -q -e '#00AAAA' -e '#55FFFF' <<<"$colours" ;;
+    2) grep -q -e '#00AA00' -e '#55FF55' <<<"$colours" ;;
+  esac
+}
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 cd "$work"
@@ -97,13 +107,13 @@ shows 1 1 80 AAAAAA || fail "world: no panel label in row 1"
 
 # Ctrl+F1 is not F1: with worm 1 selected it leaves its length (columns 57 and 58 of row 1) as
 # it is, where F1 lengthens it. The program takes one key a pass, in order: once F6 has
-# selected worm 2 (its name in worm 2's green, 00AA00, in the message field), Ctrl+F1 before it
-# has been taken too.
-press F5
-selected 00AAAA || fail "F5 did not select worm 1"
+# selected worm 2 (its name in worm 2's colour in the message field), Ctrl+F1 before it has been
+# taken too.
+xdotool key F5
+wait_for 20 selected 1 || fail "F5 did not select worm 1"
 length=$(length_field)
 xdotool key ctrl+F1 F6
-wait_for 20 selected 00AA00 || fail "F6 after Ctrl+F1 did not select worm 2"
+wait_for 20 selected 2 || fail "F6 after Ctrl+F1 did not select worm 2"
 [[ $(length_field) == "$length" ]] || fail "Ctrl+F1 changed worm 1's length, as F1 does"
 xdotool key F5 F1
 wait_for 20 differs_from length_field "$length" || fail "F1 did not change worm 1's length"
