@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "builds/messages.h"
 
 namespace drels {
@@ -18,6 +20,12 @@ struct Build {
   // countdowns (silent, without the panel, its minutes counted from before the about screen),
   // and no statistics record is written.
   bool unattended = false;
+  // A build for tests, never shipped: both worms start at this length (0: as the world has it),
+  // and with `byChance` false no feed point or urge comes by itself, so the keys pressed alone
+  // decide what happens: no meal drops a key that nobody planned, and at length 1 the one meal
+  // of a feed point that shortens ends the world.
+  std::int16_t startLength = 0;
+  bool byChance = true;
 };
 
 const Build& EnglishBuild();

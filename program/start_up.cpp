@@ -104,6 +104,9 @@ void InitWorldValues(Stage& s) {
   world.maxThickness = 20;
   world.maxStretch = 15;
   if (s.build.randomStartValues) DrawStartProperties(s);
+  if (s.build.startLength > 0) {
+    for (Worm& worm : world.pair) worm.length = s.build.startLength;
+  }
   for (Worm& worm : world.pair) {
     worm.heading = 0;
     worm.turnRange = 1;
@@ -111,7 +114,8 @@ void InitWorldValues(Stage& s) {
   world.nearDistance = 100;
   world.feedState = FeedState::NoFeedPoint;
   world.feedPoint.radius = 20;
-  world.feedThreshold = 0.95f;
+  // Above any fraction: then no feed point or urge comes by chance.
+  world.feedThreshold = s.build.byChance ? 0.95f : 2.0f;
   world.coupleThreshold = 0.97f;
   world.feedPoint.feedingTime = 2;
   for (int i = 0; i < 2; ++i) {

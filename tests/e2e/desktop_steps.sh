@@ -17,23 +17,62 @@ end_run() {
   rm -rf "$work"
 }
 
-# shorten_until_verdict GOING...: ends a world of the Dutch build by a verdict. Both worms are shortened to length 1 and a feed point that shortens is placed: the worm that
-# eats it dies. Keys are lost while a worm eats, so the round is repeated while GOING succeeds.
+# The program's picture is 640 x 480 scaled by 2 and centred in its window: 32 pixels down in the
+# full-screen 1280 x 1024 window, at the top of a 1280 x 960 one. Text row R covers the picture's
+# rows 32 (R - 1) to 32 R - 1, column C its columns 16 (C - 1) to 16 C - 1.
+# look: takes a screenshot of the picture of $window (of the whole display when it is unset)
+# into $work/look.png, which the checks below read.
+look() {
+  import -window "${window:-root}" miff:- 2>/dev/null |
+    convert - -gravity center -crop 1280x960+0+0 +repage "$work/look.png" 2>/dev/null
+}
+# area ROW COLUMN COUNT: the geometry of COUNT text cells from COLUMN of ROW.
+area() { echo "$((16 * $3))x32+$((16 * ($2 - 1)))+$((32 * ($1 - 1)))"; }
+# cells ROW COLUMN COUNT: those cells of the screenshot as raw pixels.
+cells() { convert "$work/look.png" -crop "$(area "$@")" +repage rgb:-; }
+# colours_in GEOMETRY: the colours of that part of the screenshot, as #RRGGBB upper case.
+colours_in() {
+  convert "$work/look.png" -crop "$1" +repage -format %c histogram:info:- |
+    grep -o '#[0-9A-Fa-f]\{6\}' | tr a-f A-F
+}
+# shows ROW COLUMN COUNT COLOUR: whether those cells of the screenshot show COLOUR.
+shows() { colours_in "$(area "$1" "$2" "$3")" | grep -qi "#$4"; }
+
+# What the program shows, each from a new screenshot. The about screen's description page: the
+# light cyan welcome line in row 9. Its command page: row 10 grey, no welcome line.
+description_page() { look && shows 9 1 80 55FFFF; }
+command_page() { look && ! shows 9 1 80 55FFFF && shows 10 1 80 AAAAAA; }
+# A world under way: both heads (light magenta 13 and light red 12) below the message row.
+worms_moving() {
+  look || return 1
+  local colours
+  colours=$(colours_in 1280x928+0+32)
+  grep -q '#FF55FF' <<<"$colours" && grep -q '#FF5555' <<<"$colours"
+}
+# The panel in row 1 with worm 1's values in light cyan: in a world that no key has touched it
+# shows only once Enter has stopped the world, in the pause after its closing fanfare.
+panel_shown() { look && shows 1 57 8 55FFFF; }
+
+# into_world: ends both countdowns of the about screen by Space, each once its page shows, and
+# waits until the worms move (after the closing fanfare and the calibration). Uses the script's
+# fail.
+into_world() {
+  wait_for 30 description_page || fail "no description page within 30 s"
+  xdotool key space
+  wait_for 30 command_page || fail "Space did not end the first countdown"
+  xdotool key space
+  wait_for 30 worms_moving || fail "no worms moving after Space ended the second countdown"
+}
+
+# shorten_until_verdict GOING...: ends a world of a trial build (tests/e2e/trial_build.h: both
+# worms at length 1, nothing by chance) by a verdict: F7 selects the feed point, F9 places one
+# that shortens, and the worm that eats it dies. Then waits while GOING succeeds, 120 s at most
+# (the worms find the feed point, one eats it, and the verdict's pauses pass).
 shorten_until_verdict() {
-  local round worm
-  for round in $(seq 1 8); do
-    for worm in F5 F6; do
-      "$@" && xdotool key "$worm"
-      for _ in $(seq 1 26); do
-        "$@" || break
-        xdotool key F9
-        sleep 0.15
-      done
-    done
-    "$@" && xdotool key F7 && sleep 0.2 && xdotool key F9
-    for _ in $(seq 1 20); do
-      "$@" || break
-      sleep 0.5
-    done
+  xdotool key F7 F9
+  local deadline=$((SECONDS + 120))
+  while "$@"; do
+    ((SECONDS < deadline)) || return 0
+    sleep 0.1
   done
 }

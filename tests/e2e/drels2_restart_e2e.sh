@@ -5,6 +5,7 @@
 # ends by a verdict; a key pressed in the pause after its record ends the next world's first
 # countdown within its first tick (not after 20 s); the window is the same and still a window.
 # usage: drels2_restart_e2e.sh DRELS2
+# DRELS2: drels2 in its trial build (tests/e2e/trial_build.h), where one key brings a verdict.
 set -euo pipefail
 drels2=$(realpath "$1")
 # shellcheck source=tests/e2e/desktop_steps.sh
@@ -20,14 +21,6 @@ fail() { fail_with "$work/err" -- "$@"; }
 alive() { kill -0 "$pid" 2>/dev/null; }
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry:/ {print $2}'; }
 has_geometry() { [[ "$(geometry)" == "$1" ]]; }
-# The window's picture is scaled by 2: text row R covers its rows 32 (R - 1) to 32 R - 1.
-row_has() { # ROW COLOUR: whether text row ROW of the window shows COLOUR now
-  import -window "$window" "$work/window.png" 2>/dev/null || return 1
-  convert "$work/window.png" -crop "1280x32+0+$((32 * ($1 - 1)))" +repage \
-    -format %c histogram:info:- | grep -qi "#$2"
-}
-# The command page: row 10 grey, no light cyan welcome line in row 9.
-command_page() { ! row_has 9 55FFFF && row_has 10 AAAAAA; }
 recorded() { [[ -s "$work/DRELS.txt" ]]; }
 going() { alive && ! recorded; }
 
@@ -43,18 +36,15 @@ wait_for 20 has_geometry 1280x960 || fail "Alt+Enter gave $(geometry), not a 128
 
 # Through both countdowns into the world, then to a verdict. No key is pressed once the record
 # is written: the one below is the only key that waits when the next world starts.
-sleep 0.5
-xdotool key space
-sleep 0.5
-xdotool key space
-sleep 3.5
+into_world
 shorten_until_verdict going
 recorded || fail "no world ended by a verdict"
 alive || fail "drels2 ended after the world instead of starting the next"
 xdotool key x
 pressed=$SECONDS
 # The next world's about screen: the fanfare, the description page and its first tick.
-wait_for 8 command_page ||
+# A countdown that runs out would show it 20 s after the description page at the earliest.
+wait_for 15 command_page ||
   fail "the key pressed in the pause did not end the next world's first countdown"
 echo "  the next world's first countdown ended $((SECONDS - pressed)) s after the key"
 [[ "$(xdotool search --onlyvisible --name '^DRELs' | head -n 1)" == "$window" ]] ||

@@ -6,13 +6,17 @@
 # (refused, and SIGTERM still ends the program at once), the wall clock stepped during a world
 # (a change of daylight saving time, NTP setting it back or on: the minutes of the world stay
 # those the world lasted), and the Dutch build's own program file removed before its restart.
-# usage: faults_desktop.sh DRELS_E DRELS2 LIMIT_MS
+# usage: faults_desktop.sh DRELS_E DRELS2 LIMIT_MS DRELS_E_TRIAL
+# DRELS2, DRELS_E_TRIAL: drels2 and drels_e in their trial build (tests/e2e/trial_build.h), in
+# which nothing comes by chance: the keys alone end their worlds, at once; the faults met before a
+# world runs are met in drels_e itself.
 # LIMIT_MS: how soon the program must be gone after a signal or the close (more under the
 # sanitizers, which take their time at exit).
 set -euo pipefail
 drels_e=$(realpath "$1")
 drels2=$(realpath "$2")
 limit_ms=$3
+drels_e_trial=$(realpath "$4")
 work=$(mktemp -d)
 pid=""
 # shellcheck source=tests/e2e/desktop_steps.sh
@@ -80,13 +84,13 @@ whole_lines() {
   ! grep -qv $'\r$' "$file" || fail "$what: a line of DRELS.txt does not end with CR LF"
 }
 
-# into_world: ends both countdowns and waits for the closing fanfare and the calibration.
-into_world() {
-  sleep 0.5
-  xdotool key space
-  sleep 0.5
-  xdotool key space
-  sleep 3.5
+# record_by_enter TEST...: Enter stops the world; once its first pause shows, a second Enter
+# cuts it short and the record is written. Then waits until TEST holds, 30 s at most.
+record_by_enter() {
+  xdotool key Return
+  wait_for 30 panel_shown || fail "Enter did not stop the world"
+  xdotool key Return
+  wait_for 30 "$@" || fail "nothing came of the record's write within 30 s (wanted: $*)"
 }
 
 # --- No display, no audio device ---------------------------------------------------------------
@@ -107,7 +111,7 @@ done
 for audio in "SDL_AUDIODRIVER=no_such_driver" "SDL_AUDIODRIVER=alsa AUDIODEV=no_such_device"; do
   # shellcheck disable=SC2086
   start "$drels_e" $audio
-  sleep 1
+  wait_for 30 description_page || fail "no audio device ($audio): no description page"
   grep -v '^first frame at' "$work/err" >"$work/said" || true
   [[ $(wc -l <"$work/said") -eq 1 ]] && grep -q "^drels_e: no sound (.*); running silent$" "$work/said" ||
     fail "no audio device ($audio): not said once in the program's own line"
@@ -117,7 +121,6 @@ done
 # --- During a tune: the opening fanfare sounds as the first frame shows -------------------------
 for way in term close; do
   start "$drels_e" SDL_AUDIODRIVER=dummy
-  sleep 0.2
   want=130
   [[ $way == close ]] && want=0
   end_by "$way" "$want" "during the opening fanfare"
@@ -125,14 +128,14 @@ done
 
 # --- During a pause: a countdown's tick, and the pauses at the end of a world -------------------
 start "$drels_e" SDL_AUDIODRIVER=dummy
-sleep 2
+wait_for 30 description_page || fail "no description page with its countdown"
 end_by term 130 "during a countdown"
 
 for way in term close; do
-  start "$drels_e" SDL_AUDIODRIVER=dummy
+  start "$drels_e_trial" SDL_AUDIODRIVER=dummy
   into_world
   xdotool key Return
-  sleep 2  # in the first pause (or, if a worm was eating, still in the world)
+  wait_for 30 panel_shown || fail "Enter did not stop the world"
   want=130
   [[ $way == close ]] && want=0
   end_by "$way" "$want" "during the pause before the record"
@@ -142,12 +145,13 @@ done
 # --- During the calibration of the pass delay ----------------------------------------------------
 # After the last countdown's key the closing fanfare sounds (0.7 s), then the calibration takes
 # its second: it reads the clock flat out for a short stretch and sleeps the rest (on a machine
-# near its thresholds it reads the clock for the whole second). 1.1 s after the key is within it.
+# near its thresholds it reads the clock for the whole second). Nothing shows it, so the signal
+# is timed: 1.1 s after the key (taken within its half-second tick) is within it.
 for way in term int close ctrl+c ctrl+Pause; do
   start "$drels_e" SDL_AUDIODRIVER=dummy
-  sleep 0.5
+  wait_for 30 description_page || fail "no description page"
   xdotool key space
-  sleep 0.5
+  wait_for 30 command_page || fail "Space did not end the first countdown"
   xdotool key space
   sleep 1.1
   want=130
@@ -160,10 +164,10 @@ records=0
 # A key cuts the first pause short and the record is written at once: the signal follows that
 # key by a few milliseconds, landing before, during or after the write.
 for delay in 0 0.005 0.01 0.02 0.05; do
-  start "$drels_e" SDL_AUDIODRIVER=dummy
+  start "$drels_e_trial" SDL_AUDIODRIVER=dummy
   into_world
   xdotool key Return
-  sleep 1.5
+  wait_for 30 panel_shown || fail "Enter did not stop the world"
   xdotool key Return
   sleep "$delay"
   end_by term 130 "$delay s after the key that writes the record"
@@ -172,28 +176,15 @@ for delay in 0 0.005 0.01 0.02 0.05; do
 done
 echo "  records written in the runs around the write: $records of 5"
 
-# until_done TEST: presses Enter (the world ends; then the key that cuts the first pause short
-# and writes the record) every 1.5 s until TEST holds, 20 times at most. A key pressed while a
-# worm eats is lost, so the first may not end the world.
-until_done() {
-  for _ in $(seq 1 20); do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its record: $(cat "$work/err")"
-    xdotool key Return
-    sleep 1.5
-    "$@" && return 0
-  done
-  fail "no record written after 20 presses of Enter"
-}
-
 # --- DRELS.txt is a FIFO ----------------------------------------------------------------------
 # Opened for writing, a FIFO without a reader would hold the program for good, deaf to signals
 # and the close button. It is refused at once with its message, which stays at the foot of the
 # screen, and SIGTERM ends that wait as any other.
 for way in term close; do
-  start "$drels_e" SDL_AUDIODRIVER=dummy
+  start "$drels_e_trial" SDL_AUDIODRIVER=dummy
   mkfifo "$work/run/DRELS.txt"
   into_world
-  until_done grep -q "a FIFO, not a regular file" "$work/err"
+  record_by_enter grep -q "a FIFO, not a regular file" "$work/err"
   grep -qF "cannot open $work/run/DRELS.txt: a FIFO, not a regular file" "$work/err" ||
     fail "FIFO: the message does not say what and where"
   end_by "$way" 1 "showing that DRELS.txt is a FIFO"
@@ -203,12 +194,12 @@ done
 # --- A limit of the file size -----------------------------------------------------------------
 # The file already at the limit (ulimit -f 4): the write fails with its message and status 1,
 # not by SIGXFSZ (status 153).
-printf '#!/usr/bin/env bash\nulimit -f 4\nexec %q\n' "$drels_e" >"$work/limited"
+printf '#!/usr/bin/env bash\nulimit -f 4\nexec %q\n' "$drels_e_trial" >"$work/limited"
 chmod +x "$work/limited"
 start "$work/limited" SDL_AUDIODRIVER=dummy
 head -c 4096 /dev/zero >"$work/run/DRELS.txt"
 into_world
-until_done grep -q "File too large" "$work/err"
+record_by_enter grep -q "File too large" "$work/err"
 grep -qF "cannot write to $work/run/DRELS.txt: File too large" "$work/err" ||
   fail "file size limit: the message does not say what and where"
 end_by term 1 "showing that DRELS.txt may not grow"
@@ -227,14 +218,14 @@ zone="CET-1CEST,M3.5.0,M10.5.0/3"  # Central European time, no time zone files n
 world_under_step() {
   local name=$1 offset=$2 step=$3 seconds=$4 pattern=${5:-} record minutes written expected
   printf "%+d\n" "$offset" >"$work/faketime"
-  start "$drels_e" SDL_AUDIODRIVER=dummy TZ="$zone" LD_PRELOAD="$faketime_lib" \
+  start "$drels_e_trial" SDL_AUDIODRIVER=dummy TZ="$zone" LD_PRELOAD="$faketime_lib" \
     FAKETIME_TIMESTAMP_FILE="$work/faketime" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
     ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
   into_world
   sleep 1
   ((step == 0)) || printf "%+d\n" "$((offset + step))" >"$work/faketime"
   sleep "$seconds"
-  until_done test -s "$work/run/DRELS.txt"
+  record_by_enter test -s "$work/run/DRELS.txt"
   expected=$(($(date +%s) + offset + step))
   record=$(head -n 1 "$work/run/DRELS.txt")
   echo "  $name: ${record%$'\r'}"
@@ -253,9 +244,9 @@ world_under_step() {
 if [[ -z "$faketime_lib" ]]; then
   echo "  stepped wall clock: skipped, libfaketime is not installed (Debian package faketime)"
 else
-  # Started at 00:59:50 UTC, 02:59:50 summer time; at 03:00 summer time the clocks go back to
+  # Started at 00:59:55 UTC, 02:59:55 summer time; at 03:00 summer time the clocks go back to
   # 02:00 winter time, and the world ends a few seconds after.
-  autumn=$(($(date -u -d '2026-10-25 00:59:50' +%s) - $(date +%s)))
+  autumn=$(($(date -u -d '2026-10-25 00:59:55' +%s) - $(date +%s)))
   world_under_step "across the autumn change" "$autumn" 0 6 '^10-25-2026,02:00:[0-5][0-9],'
   world_under_step "set back 60 s by NTP" 0 -60 1
   world_under_step "set on an hour" 0 3600 1

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "console/forwarding_host.h"
+#include "program/feeding.h"
 #include "program/main_cycle.h"
 #include "program/motion.h"
 #include "program/numeric.h"
@@ -190,6 +191,22 @@ TEST(InitWorldValues, DutchValuesStayInTheirRanges) {
       ASSERT_LE(v[i], high[i]) << "draw " << i + 1 << ", seed " << seed;
     }
   }
+}
+
+// The builds that the desktop end-to-end tests run: the drawn lengths give way to the fixed one,
+// and the highest fraction of a pass places no feed point.
+TEST(InitWorldValues, ATestBuildFixesTheLengthAndLeavesNothingToChance) {
+  Build trial = DutchBuild();
+  trial.startLength = 1;
+  trial.byChance = false;
+  ProgramRig rig(trial);
+  rig.console.ScriptRandom({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.99999994f, 0.0f});
+  InitWorldValues(rig.stage);
+  EXPECT_EQ(rig.worm(WormId::One).length, 1);
+  EXPECT_EQ(rig.worm(WormId::Two).length, 1);
+  EXPECT_EQ(rig.worm(WormId::One).thickness, 5);  // drawn as the build draws it
+  RandomEvent(rig.stage);
+  EXPECT_EQ(rig.world.feedState, FeedState::NoFeedPoint);
 }
 
 TEST(LayOutBody, StepsAStretchFromTheTailWithoutTheEdgeClamp) {

@@ -1,0 +1,9 @@
+#include "app/screen_saver.h"
+#include "builds/build.h"
+#include "tests/e2e/trial_build.h"
+
+// drels2 with the trial build (see trial_build.h), under the program's own name: its messages
+// and its window are those of drels2.
+int main(int argc, char** argv) {
+  return drels::RunDesktopOrSaver(drels::test::TrialOf(drels::DutchBuild()), "drels2", argc, argv);
+}
