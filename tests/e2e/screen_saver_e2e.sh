@@ -9,6 +9,10 @@
 # clear error.
 # usage: screen_saver_e2e.sh DRELS_E DRELS2 FOREIGN_WINDOW
 set -euo pipefail
+# How soon the saver ends is measured, and under the sanitizers LeakSanitizer's report at the
+# exit (of a library's own allocations, libdbus's) takes longer than that on a busy machine, as
+# in faults_desktop.sh; finding leaks is the other tests' and the fuzzers' work.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 drels_e=$(realpath "$1")
 drels2=$(realpath "$2")
 foreign_window=$(realpath "$3")
