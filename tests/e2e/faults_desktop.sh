@@ -55,7 +55,7 @@ start() {
 # the window's close button ("close") or keys (xdotool's names), and checks it is gone within
 # the limit with the status.
 end_by() {
-  local way=$1 want=$2 what=$3 before after status=0
+  local way=$1 want=$2 what=$3 before after status=0 took reference
   before=$(now_ms)
   case $way in
     term) kill -TERM "$pid" ;;
@@ -63,14 +63,59 @@ end_by() {
     close) xdotool key --clearmodifiers alt+F4 ;;
     *) xdotool key --clearmodifiers "$way" ;;  # ctrl+c, ctrl+Pause
   esac
-  for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.005; done
+  gone_within 1 "$pid" || true
   after=$(now_ms)
+  # Not gone at once: it has 10 s more before the test says what its threads are doing, so that
+  # a program stuck at its end fails here, with the reason, and not at the test's time limit.
+  gone_within 10 "$pid" || {
+    threads_of "$pid"
+    kill -KILL "$pid" 2>/dev/null || true
+    fail "$what: still running 10 s after $way"
+  }
   wait "$pid" || status=$?
   pid=""
-  ((after - before <= limit_ms)) ||
-    fail "$what: still running $((after - before)) ms after $way (limit $limit_ms ms)"
+  # On a busy machine every process ends later, the program no less than one that does nothing:
+  # the limit is over what ending such a one takes at this moment.
+  took=$((after - before))
+  reference=$(idle_end_ms)
+  ((took <= limit_ms + reference)) ||
+    fail "$what: still running $took ms after $way (limit $limit_ms ms, and $reference ms" \
+      "that ending an idle process took just after)"
   [[ $status -eq $want ]] || fail "$what: status $status after $way, not $want"
-  echo "  $what: gone $((after - before)) ms after $way"
+  echo "  $what: gone $took ms after $way"
+}
+
+# gone_within SECONDS PID: true once the process has ended (this shell reaps its children by
+# itself), false when it still runs after SECONDS.
+gone_within() {
+  local until=$((SECONDS + $1))
+  while kill -0 "$2" 2>/dev/null; do
+    ((SECONDS < until)) || return 1
+    sleep 0.005
+  done
+}
+
+# idle_end_ms: how long ending a process that does nothing (a sleep) takes now, in ms, measured
+# as end_by measures the program.
+idle_end_ms() {
+  local idle before after
+  sleep 60 &
+  idle=$!
+  before=$(now_ms)
+  kill -TERM "$idle"
+  gone_within 10 "$idle" || true
+  after=$(now_ms)
+  wait "$idle" 2>/dev/null || true
+  echo $((after - before))
+}
+
+# threads_of PID: the state and the kernel's wait channel of each thread of the process.
+threads_of() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    echo "  thread $(basename "$task") $(cat "$task/comm" 2>/dev/null):" \
+      "state $(cut -d' ' -f3 "$task/stat" 2>/dev/null), waiting in $(cat "$task/wchan" 2>/dev/null)"
+  done >&2
 }
 
 # whole_lines: the statistics file, if any, holds only whole records ending in CR LF.
