@@ -146,8 +146,10 @@ bool GifCapture::Open(AtomicFile& file, std::string& error) {
 }
 
 void GifCapture::Put(const void* data, std::size_t size) {
+  // Byte by byte: GCC 12 at -O3 takes a copy of a few constant bytes into the vector for one
+  // that overflows it (-Warray-bounds, -Wstringop-overflow), a false alarm.
   const auto* bytes = static_cast<const std::uint8_t*>(data);
-  out_.insert(out_.end(), bytes, bytes + size);
+  for (std::size_t i = 0; i < size; ++i) out_.push_back(bytes[i]);
 }
 
 void GifCapture::Flush() {
