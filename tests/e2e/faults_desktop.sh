@@ -44,11 +44,20 @@ start() {
   pid=$!
   cd "$work"
   for _ in $(seq 1 300); do
-    grep -q '^first frame at' "$work/err" && return 0
+    grep -q '^first frame at' "$work/err" && break
     kill -0 "$pid" 2>/dev/null || fail "$(basename "$program") ended before its first frame"
     sleep 0.05
   done
-  fail "no first frame of $(basename "$program") within 15 s"
+  grep -q '^first frame at' "$work/err" || fail "no first frame of $(basename "$program") within 15 s"
+  # Keys go to the window that has the focus: on a busy machine the window manager may give it
+  # to the new window only after its first frame (a close key sent before went nowhere).
+  local active
+  for _ in $(seq 1 300); do
+    active=$(xdotool getactivewindow 2>/dev/null) &&
+      [[ "$(xdotool getwindowpid "$active" 2>/dev/null)" == "$pid" ]] && return 0
+    sleep 0.05
+  done
+  fail "the window of $(basename "$program") did not get the focus within 15 s"
 }
 
 # end_by WAY WANT_STATUS WHAT: ends the running program by SIGTERM ("term"), SIGINT ("int"),
