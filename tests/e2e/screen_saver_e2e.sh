@@ -47,15 +47,8 @@ fail() {
   fi
   exit 1
 }
-# wait_for SECONDS COMMAND...: polls until COMMAND succeeds; fails after SECONDS.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=tests/e2e/desktop_steps.sh
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/desktop_steps.sh"
 
 # The daemon launches no saver as root: then it runs, with its savers, as nobody, from copies
 # of the programs in a home of its own.

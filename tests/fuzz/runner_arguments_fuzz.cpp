@@ -13,6 +13,7 @@
 
 #include "app/headless_runner.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/split.h"
 
 namespace {
 
@@ -26,18 +27,6 @@ bool IsKeyText(const std::string& text) {
   if (text.size() != 1) return false;
   const auto c = static_cast<unsigned char>(text[0]);
   return (c >= 0x20 && c < 0x7f) || c == '\r' || c == 0x1b;
-}
-
-std::vector<std::string> Split(std::string_view text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t pos = 0;
-  while (true) {
-    std::size_t end = text.find(separator, pos);
-    if (end == std::string_view::npos) end = text.size();
-    parts.emplace_back(text.substr(pos, end - pos));
-    if (end == text.size()) return parts;
-    pos = end + 1;
-  }
 }
 
 std::vector<std::string> Items(const std::string& keys) {

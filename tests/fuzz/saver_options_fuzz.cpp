@@ -9,23 +9,12 @@
 
 #include "app/saver_options.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/split.h"
 
 namespace {
 
 using drels::ReadSaverOptions;
 using drels::SaverOptions;
-
-std::vector<std::string> Split(std::string_view text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t pos = 0;
-  while (true) {
-    std::size_t end = text.find(separator, pos);
-    if (end == std::string_view::npos) end = text.size();
-    parts.emplace_back(text.substr(pos, end - pos));
-    if (end == text.size()) return parts;
-    pos = end + 1;
-  }
-}
 
 // An X11 window id: decimal digits, or 0x and hex digits, and nothing else, above 0 and within
 // 32 bits. Read digit by digit, stopping as soon as the value is too large for any length.
