@@ -37,27 +37,36 @@ start() {
   rm -rf "$work/run"
   mkdir "$work/run"
   cd "$work/run"
+  # Emptied here, not only by the job's own redirection, which runs when the job gets to it: on
+  # a busy machine the wait below could otherwise read the last program's first frame.
+  : >"$work/err"
   # A command started in the background by a script ignores SIGINT, and a program keeps what
   # it finds ignored; perl gives it the default back, as a terminal's foreground job has it.
   perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "cannot start $ARGV[0]: $!\n"' \
     env DRELS_REPORT_FIRST_FRAME=1 "$@" "$program" 2>"$work/err" &
   pid=$!
   cd "$work"
-  for _ in $(seq 1 300); do
-    grep -q '^first frame at' "$work/err" && break
+  # Counted in seconds, not in rounds: on a machine held busy each round takes longer.
+  local until=$((SECONDS + 30))
+  until grep -q '^first frame at' "$work/err"; do
     kill -0 "$pid" 2>/dev/null || fail "$(basename "$program") ended before its first frame"
+    if ((SECONDS >= until)); then
+      threads_of "$pid"
+      fail "no first frame of $(basename "$program") within 30 s"
+    fi
     sleep 0.05
   done
-  grep -q '^first frame at' "$work/err" || fail "no first frame of $(basename "$program") within 15 s"
   # Keys go to the window that has the focus: on a busy machine the window manager may give it
   # to the new window only after its first frame (a close key sent before went nowhere).
+  wait_for 30 has_focus "$pid" ||
+    fail "the window of $(basename "$program") did not get the focus within 30 s"
+}
+
+# has_focus PID: whether the window that has the focus is the process's.
+has_focus() {
   local active
-  for _ in $(seq 1 300); do
-    active=$(xdotool getactivewindow 2>/dev/null) &&
-      [[ "$(xdotool getwindowpid "$active" 2>/dev/null)" == "$pid" ]] && return 0
-    sleep 0.05
-  done
-  fail "the window of $(basename "$program") did not get the focus within 15 s"
+  active=$(xdotool getactivewindow 2>/dev/null) &&
+    [[ "$(xdotool getwindowpid "$active" 2>/dev/null)" == "$1" ]]
 }
 
 # end_by WAY WANT_STATUS WHAT: ends the running program by SIGTERM ("term"), SIGINT ("int"),
