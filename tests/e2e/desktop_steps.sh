@@ -10,6 +10,34 @@ wait_for() {
   done
 }
 
+# gone_within SECONDS PID: true once the process has ended (this shell reaps its children by
+# itself), false when it still runs after SECONDS.
+gone_within() {
+  local until=$((SECONDS + $1))
+  while kill -0 "$2" 2>/dev/null; do
+    ((SECONDS < until)) || return 1
+    sleep 0.005
+  done
+}
+
+# now_ms: the wall clock in milliseconds.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# idle_end_ms: how long ending a process that does nothing (a sleep) takes now, in ms, measured
+# as the tests measure a program's end. On a busy machine every process ends later, the program
+# no less than one that does nothing: a limit to end lies over this.
+idle_end_ms() {
+  local idle before after
+  sleep 60 &
+  idle=$!
+  before=$(now_ms)
+  kill -TERM "$idle"
+  gone_within 10 "$idle" || true
+  after=$(now_ms)
+  wait "$idle" 2>/dev/null || true
+  echo $((after - before))
+}
+
 # end_run: at the script's exit, ends the program it started ($pid) and removes its scratch
 # directory ($work).
 end_run() {

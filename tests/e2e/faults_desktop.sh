@@ -27,7 +27,6 @@ fail() { fail_with "$work/err" -- "$@"; }
 # SDL's X11 libraries keep a few bytes until they are unloaded, which LeakSanitizer cannot
 # trace; memory errors and undefined behaviour are still caught.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # start PROGRAM ENV...: starts it in $work/run with the given environment and waits for its
 # first frame; sets pid.
@@ -101,30 +100,6 @@ end_by() {
       "that ending an idle process took just after)"
   [[ $status -eq $want ]] || fail "$what: status $status after $way, not $want"
   echo "  $what: gone $took ms after $way"
-}
-
-# gone_within SECONDS PID: true once the process has ended (this shell reaps its children by
-# itself), false when it still runs after SECONDS.
-gone_within() {
-  local until=$((SECONDS + $1))
-  while kill -0 "$2" 2>/dev/null; do
-    ((SECONDS < until)) || return 1
-    sleep 0.005
-  done
-}
-
-# idle_end_ms: how long ending a process that does nothing (a sleep) takes now, in ms, measured
-# as end_by measures the program.
-idle_end_ms() {
-  local idle before after
-  sleep 60 &
-  idle=$!
-  before=$(now_ms)
-  kill -TERM "$idle"
-  gone_within 10 "$idle" || true
-  after=$(now_ms)
-  wait "$idle" 2>/dev/null || true
-  echo $((after - before))
 }
 
 # threads_of PID: the state and the kernel's wait channel of each thread of the process.

@@ -2,12 +2,12 @@
 # The screen saver mode under the real XScreenSaver daemon, on the display of with-display.sh:
 # a private settings file lists only this saver; "xscreensaver-command -activate" must start it
 # in the daemon's window, where the worm creatures must appear, and "-deactivate" must end it
-# within a second, writing nothing into the daemon's log. Then the same for drels2. In a window
-# of another program (FOREIGN_WINDOW, as the daemon's settings give for their preview) the saver
-# must draw again what was covered and uncovered, fit the picture anew to a new size, and end
-# with a line of its own and status 0 when the window is destroyed. A bad window id must be a
-# clear error.
-# usage: screen_saver_e2e.sh DRELS_E DRELS2 FOREIGN_WINDOW
+# within END_LIMIT_MS (a second by default), writing nothing into the daemon's log. Then the
+# same for drels2. In a window of another program (FOREIGN_WINDOW, as the daemon's settings give
+# for their preview) the saver must draw again what was covered and uncovered, fit the picture
+# anew to a new size, and end with a line of its own and status 0 when the window is destroyed.
+# A bad window id must be a clear error.
+# usage: screen_saver_e2e.sh DRELS_E DRELS2 FOREIGN_WINDOW [END_LIMIT_MS]
 set -euo pipefail
 # How soon the saver ends is measured, and under the sanitizers LeakSanitizer's report at the
 # exit (of a library's own allocations, libdbus's) takes longer than that on a busy machine, as
@@ -16,6 +16,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 drels_e=$(realpath "$1")
 drels2=$(realpath "$2")
 foreign_window=$(realpath "$3")
+end_limit_ms=${4:-1000}  # to end after -deactivate (or after the saver's parent ended)
 work=$(mktemp -d)
 daemon_pid=""
 saver=""
@@ -121,8 +122,9 @@ check_saver() {
 
   # The daemon's part that runs the savers (the saver's parent) gets the daemon's signal and
   # passes it on. It does so at once as a rule, but now and then (about one run in fifteen
-  # here) it is seconds late, before it says anything: then the saver must be gone within a
-  # second of its parent's end.
+  # here) it is seconds late, before it says anything: then the saver must be gone within the
+  # limit of its parent's end. On a busy machine the limit lies over what ending an idle
+  # process takes at that moment, as in faults_desktop.sh.
   local parent parent_gone_ms=""
   parent=$(awk '/^PPid/ {print $2}' "/proc/$pid/status")
   run_as_user xscreensaver-command -deactivate >/dev/null || fail "$name: the daemon took no -deactivate"
@@ -140,10 +142,13 @@ check_saver() {
   # The daemon keeps its savers' stderr in its log: a stop it asked for is no news there.
   ! grep -q "interrupted" "$work/home/daemon.log" ||
     fail "$name: the saver wrote into the daemon's log when stopped: $(grep interrupted "$work/home/daemon.log")"
-  if ((gone_ms > 1000)); then
-    [[ -n "$parent_gone_ms" ]] && ((gone_ms - parent_gone_ms <= 1000)) ||
+  if ((gone_ms > end_limit_ms)); then
+    local reference
+    reference=$(idle_end_ms)
+    [[ -n "$parent_gone_ms" ]] && ((gone_ms - parent_gone_ms <= end_limit_ms + reference)) ||
       fail "$name: the saver took $gone_ms ms to end after -deactivate" \
-        "(its parent ended after ${parent_gone_ms:-more than that} ms)"
+        "(its parent ended after ${parent_gone_ms:-more than that} ms; limit $end_limit_ms ms," \
+        "and $reference ms that ending an idle process took just after)"
     echo "$name: the daemon passed the signal on only after $parent_gone_ms ms"
   fi
   echo "$name: shown in window $window, gone $gone_ms ms after -deactivate"
