@@ -24,8 +24,8 @@ gone_within() {
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # idle_end_ms: how long ending a process that does nothing (a sleep) takes now, in ms, measured
-# as the tests measure a program's end. On a busy machine every process ends later, the program
-# no less than one that does nothing: a limit to end lies over this.
+# as the tests measure a program's end: one wake-up of a process and of this shell, at what the
+# machine makes a wake-up cost at this moment.
 idle_end_ms() {
   local idle before after
   sleep 60 &
@@ -36,6 +36,16 @@ idle_end_ms() {
   after=$(now_ms)
   wait "$idle" 2>/dev/null || true
   echo $((after - before))
+}
+
+# end_allowance_ms LIMIT_MS: the time a program may take to end now, in ms: LIMIT_MS, and the
+# wake-ups its end takes (the signal's, its threads', the round trips that close its window and
+# its sound: about twenty) at what one costs now. On a quiet machine that adds a few ms; on one
+# held busy each costs as much as an idle process's end, which idle_end_ms measures.
+end_allowance_ms() {
+  local one
+  one=$(idle_end_ms)
+  echo $(($1 + 20 * one))
 }
 
 # end_run: at the script's exit, ends the program it started ($pid) and removes its scratch

@@ -72,7 +72,7 @@ has_focus() {
 # the window's close button ("close") or keys (xdotool's names), and checks it is gone within
 # the limit with the status.
 end_by() {
-  local way=$1 want=$2 what=$3 before after status=0 took reference
+  local way=$1 want=$2 what=$3 before after status=0 took allowed
   before=$(now_ms)
   case $way in
     term) kill -TERM "$pid" ;;
@@ -91,13 +91,13 @@ end_by() {
   }
   wait "$pid" || status=$?
   pid=""
-  # On a busy machine every process ends later, the program no less than one that does nothing:
-  # the limit is over what ending such a one takes at this moment.
+  # On a busy machine every process ends later: the limit grows by what the end's wake-ups cost
+  # at this moment.
   took=$((after - before))
-  reference=$(idle_end_ms)
-  ((took <= limit_ms + reference)) ||
-    fail "$what: still running $took ms after $way (limit $limit_ms ms, and $reference ms" \
-      "that ending an idle process took just after)"
+  allowed=$(end_allowance_ms "$limit_ms")
+  ((took <= allowed)) ||
+    fail "$what: still running $took ms after $way (allowed $allowed ms: the limit of" \
+      "$limit_ms ms and the end's wake-ups at what they cost just after)"
   [[ $status -eq $want ]] || fail "$what: status $status after $way, not $want"
   echo "  $what: gone $took ms after $way"
 }

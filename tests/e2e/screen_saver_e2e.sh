@@ -123,8 +123,8 @@ check_saver() {
   # The daemon's part that runs the savers (the saver's parent) gets the daemon's signal and
   # passes it on. It does so at once as a rule, but now and then (about one run in fifteen
   # here) it is seconds late, before it says anything: then the saver must be gone within the
-  # limit of its parent's end. On a busy machine the limit lies over what ending an idle
-  # process takes at that moment, as in faults_desktop.sh.
+  # limit of its parent's end. On a busy machine the limit grows by what the end's wake-ups
+  # cost at that moment, as in faults_desktop.sh.
   local parent parent_gone_ms=""
   parent=$(awk '/^PPid/ {print $2}' "/proc/$pid/status")
   run_as_user xscreensaver-command -deactivate >/dev/null || fail "$name: the daemon took no -deactivate"
@@ -143,12 +143,12 @@ check_saver() {
   ! grep -q "interrupted" "$work/home/daemon.log" ||
     fail "$name: the saver wrote into the daemon's log when stopped: $(grep interrupted "$work/home/daemon.log")"
   if ((gone_ms > end_limit_ms)); then
-    local reference
-    reference=$(idle_end_ms)
-    [[ -n "$parent_gone_ms" ]] && ((gone_ms - parent_gone_ms <= end_limit_ms + reference)) ||
+    local allowed
+    allowed=$(end_allowance_ms "$end_limit_ms")
+    [[ -n "$parent_gone_ms" ]] && ((gone_ms - parent_gone_ms <= allowed)) ||
       fail "$name: the saver took $gone_ms ms to end after -deactivate" \
-        "(its parent ended after ${parent_gone_ms:-more than that} ms; limit $end_limit_ms ms," \
-        "and $reference ms that ending an idle process took just after)"
+        "(its parent ended after ${parent_gone_ms:-more than that} ms; allowed $allowed ms:" \
+        "the limit of $end_limit_ms ms and the end's wake-ups at what they cost just after)"
     echo "$name: the daemon passed the signal on only after $parent_gone_ms ms"
   fi
   echo "$name: shown in window $window, gone $gone_ms ms after -deactivate"
