@@ -1,0 +1,165 @@
+// One body of steps for each browser engine (engines.mjs's drivers): the about screen pixel for
+// pixel the headless runner's, keys that end the countdowns and start a world, F5 then F1 that
+// make worm 1 longer, and Enter that writes the record the download then holds.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { serveSite, artifactsDir, countdown, secondPage } from './support.mjs';
+import { launchEngine, traceScript, tracePage, unavailable } from './engines.mjs';
+import { decodePng, compareScaled } from './png.mjs';
+import { headlessPictureAfter } from './reference.mjs';
+
+const worldLine = 'PRINT 1 1 7 "DRELs               "';
+const worm1Panel = (line) => /^PRINT 1 57 \d+ "(..) (..) (..)"$/.exec(line);
+
+// `silent`: the engine cannot sound in a test, so the page runs as in a browser without
+// WebAudio, the same steps on the same clock.
+export function engineSteps(engine, { silent = false } = {}) {
+  const skip = unavailable(engine);
+  let site;
+  let driver;
+  let page;
+
+  before(async () => {
+    if (skip) return;
+    site = await serveSite(undefined, { inject: traceScript({ silent }) });
+    driver = await launchEngine(engine);
+    page = tracePage(driver);
+  });
+
+  after(async () => {
+    await driver?.close();
+    await site?.close();
+  });
+
+  // A failing step says what the page traced and keeps a screenshot of it.
+  const step = (name, body) => test(`${engine}: ${name}`, { skip: skip ?? false }, async () => {
+    try {
+      await body();
+    } catch (error) {
+      throw new Error(`${error.message}\n${await describe(name)}`, { cause: error });
+    }
+  });
+
+  async function describe(name) {
+    const lines = [`${engine} ${driver?.version ?? ''}`];
+    try {
+      await mkdir(artifactsDir, { recursive: true });
+      const shot = join(artifactsDir, `${engine}_${name.replace(/[^A-Za-z0-9]+/g, '_')}.png`);
+      await writeFile(shot, await driver.screenshot('body'));
+      lines.push(`screenshot: ${shot}`);
+      lines.push(`status: ${await driver.evaluate(
+        () => document.getElementById('status')?.textContent)}`);
+    } catch (e) {
+      lines.push(`(no screenshot: ${e.message})`);
+    }
+    const all = await page.lines().catch(() => []);
+    lines.push(`last trace lines (${all.length} in all):`,
+               ...all.filter((l) => l !== 'POLL').slice(-40).map((l) => `  ${l}`));
+    return lines.join('\n');
+  }
+
+  step('the about screen is the headless runner\'s, pixel for pixel', async () => {
+    await page.goto(`${site.url}index.html`);
+    // The silent fanfare that opens the about screen keeps its time, as the desktop's does.
+    const fanfare = await page.waitForLine('the fanfare', (l) => l.startsWith('PLAY '));
+    const welcome = await page.waitForLine('the about text', (l) => l.startsWith('PRINT 9 1 '),
+                                           { from: fanfare.index });
+    const silence = page.times[welcome.index] - page.times[fanfare.index];
+    assert.ok(silence >= 600, `the fanfare's silence lasted ${silence} ms, not its 667`);
+    // A screenshot between two ticks of the countdown (half a second apart), of the moment
+    // after the tick's line; a tick that came during the screenshot makes it a try again.
+    let from = welcome.index;
+    for (let attempt = 0; ; ++attempt) {
+      const tick = await page.waitForLine('a tick of the countdown', (l) => countdown(l) !== null,
+                                          { from });
+      const shot = await driver.screenshot('#screen');
+      const later = (await page.lines()).slice(tick.index + 1).some((l) => countdown(l));
+      from = tick.index + 1;
+      if (later) {
+        assert.ok(attempt < 10, 'no screenshot came within a tick of the countdown');
+        continue;
+      }
+      const difference = compareScaled(decodePng(shot), await headlessPictureAfter(tick.line));
+      if (difference) {
+        await mkdir(artifactsDir, { recursive: true });
+        const path = join(artifactsDir, `${engine}_about_screen.png`);
+        await writeFile(path, shot);
+        assert.fail(`after ${tick.line}: ${difference} (the page's picture: ${path})`);
+      }
+      break;
+    }
+  });
+
+  step('keys end the countdowns and start a world', async () => {
+    await page.pressUntil('Space', 'the second page of the about screen', secondPage);
+    const from = (await page.lines()).length;
+    await driver.press('Space');
+    await page.waitForLine('the world to start', (l) => l === worldLine, { from });
+    // F7 (the feed point) is selected at the start: F1 places a feed point, with its signal.
+    const signal = await page.pressUntil('F1', 'the feed point signal',
+                                         (l) => l === 'PLAY "l24o4a-"');
+    if (silent) {
+      // The page says it runs silent, and the signal took its time without samples.
+      await page.waitForLine('the next line after the signal', () => true,
+                             { from: signal.index + 1 });
+      assert.ok(!(await page.lines()).some((l) => l.startsWith('SOUND ')), 'a tune was played');
+      assert.match(await driver.evaluate(() => document.getElementById('status').textContent),
+                   /no sound/);
+    } else {
+      // Its samples as the desktop plays them: a 1/24 note at tempo 120, 4000 samples at 48 kHz.
+      await page.waitForLine('the signal through WebAudio', (l) => l === 'SOUND 4000',
+                             { from: signal.index, seconds: 5 });
+    }
+  });
+
+  step('F5 then F1 makes worm 1 longer on the panel', async () => {
+    await page.pressUntil('F5', 'worm 1 selected', (l) => /^PRINT 1 1 \d+ "DRELs 1\./.test(l));
+    await page.waitForLine('the panel', (l) => worm1Panel(l) !== null);
+    const longer = await page.pressUntil('F1', 'worm 1 longer',
+                                         (l) => l.startsWith('PRINT 1 1 3 "DRELs longer'));
+    const before = (await page.lines()).slice(0, longer.index).findLast((l) => worm1Panel(l));
+    const { line: afterLine } = await page.waitForLine('the panel after F1',
+                                                       (l) => worm1Panel(l) !== null,
+                                                       { from: longer.index });
+    const was = Number(worm1Panel(before)[1]);
+    const is = Number(worm1Panel(afterLine)[1]);
+    assert.equal(is, Math.min(was + 1, 25), `worm 1's length went from ${was} to ${is}`);
+    const keys = (await page.lines()).filter((l) => l.startsWith('KEY F'));
+    assert.ok(keys.length > 0 && keys.every((l) => l.endsWith(' kept')),
+              `keys the browser acted on too: ${keys}`);
+  });
+
+  step('Enter writes the record, and the download holds it', async () => {
+    let record = null;
+    for (let attempt = 0; attempt < 20 && record === null; ++attempt) {
+      const from = (await page.lines()).length;
+      await driver.press('Enter');
+      // Enter is ignored while a worm eats; once it was taken, the next presses only cut the
+      // pause before the line short.
+      try {
+        const { line } = await page.waitForLine('the line appended', (l) => l.startsWith('APPEND '),
+                                                { from, seconds: 1 });
+        record = /^APPEND "(.*)"$/.exec(line)[1];
+      } catch {
+        // not yet
+      }
+    }
+    assert.ok(record !== null, 'Enter never wrote the line');
+    assert.equal(record.length, 55, `record "${record}"`);
+    await page.waitForLine('the end of the program', (l) => l === 'END', { seconds: 15 });
+    await driver.click('#statistics');
+    // What the link hands the browser to save: its bytes, one character each.
+    const downloaded = await driver.evaluate(async () => {
+      const link = document.getElementById('statistics');
+      for (let i = 0; i < 50 && !link.href.startsWith('blob:'); ++i) {
+        await new Promise((ok) => setTimeout(ok, 20));
+      }
+      if (!link.href.startsWith('blob:')) return `(the link points at ${link.href})`;
+      const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+      return Array.from(bytes, (b) => String.fromCharCode(b)).join('');
+    });
+    assert.equal(downloaded, `${record}\r\n`);
+  });
+}
