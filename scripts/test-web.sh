@@ -33,4 +33,5 @@ if ! npm_ci 2>npm-ci.err; then
   npm_ci --strict-ssl=false
 fi
 rm -f npm-ci.err
-../../scripts/with-display.sh node --test --test-reporter=spec
+# Every engine is installed by now: one that cannot run fails its steps instead of skipping them.
+DRELS_ALL_ENGINES=1 ../../scripts/with-display.sh node --test --test-reporter=spec

@@ -15,8 +15,15 @@ const worm1Panel = (line) => /^PRINT 1 57 \d+ "(..) (..) (..)"$/.exec(line);
 
 // `silent`: the engine cannot sound in a test, so the page runs as in a browser without
 // WebAudio, the same steps on the same clock.
+// An engine that cannot run here is skipped with the reason, unless DRELS_ALL_ENGINES is set
+// (as scripts/test-web.sh sets it, having installed them all): then its steps fail.
 export function engineSteps(engine, { silent = false } = {}) {
-  const skip = unavailable(engine);
+  const missing = unavailable(engine);
+  if (missing && process.env.DRELS_ALL_ENGINES) {
+    test(`${engine} runs here`, () => assert.fail(`cannot run ${engine}: ${missing}`));
+    return;
+  }
+  const skip = missing;
   let site;
   let driver;
   let page;
