@@ -24,10 +24,16 @@ const types = {
   '.svg': 'image/svg+xml',
 };
 
-// Serves `root` on 127.0.0.1 at a free port; resolves to { url, close }. With `inject`, that
-// text is put at the top of each page's head, before the page's own scripts.
+// Serves `root` on 127.0.0.1 at a free port; resolves to { url, close, setOffline }. With
+// `inject`, that text is put at the top of each page's head, before the page's own scripts.
+// setOffline(true) makes the site unreachable, as without a network: every connection is cut.
 export async function serveSite(root = siteDir, { inject = '' } = {}) {
+  let offline = false;
   const server = createServer(async (request, response) => {
+    if (offline) {
+      request.socket.destroy();
+      return;
+    }
     const path = new URL(request.url, 'http://localhost').pathname;
     const file = normalize(join(root, path === '/' ? 'index.html' : path));
     if (!file.startsWith(root)) {
@@ -53,7 +59,11 @@ export async function serveSite(root = siteDir, { inject = '' } = {}) {
     server.close(ok);
     server.closeAllConnections();
   });
-  return { url: `http://127.0.0.1:${port}/`, close };
+  const setOffline = (on) => {
+    offline = on;
+    if (on) server.closeAllConnections();
+  };
+  return { url: `http://127.0.0.1:${port}/`, close, setOffline };
 }
 
 // Chromium from the PATH (Debian's /usr/bin/chromium); playwright downloads none.
