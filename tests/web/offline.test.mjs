@@ -1,6 +1,6 @@
-// Installed and offline, in Debian's Chromium: after one visit both pages load and run with the
-// site out of reach, and a new build that the site then serves replaces the kept one, its
-// cache and the old one's gone.
+// Installed and offline, in Debian's Chromium: each page can be installed as an app, after one
+// visit both pages load and run with the site out of reach, and a new build that the site then
+// serves replaces the kept one, its cache and the old one's gone.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -8,8 +8,9 @@ import { cp, mkdtemp, readFile, rm, appendFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serveSite, siteDir, launchBrowser, openPage, withDiagnosis,
-         countdown } from './support.mjs';
+import { chromium } from 'playwright-core';
+import { serveSite, siteDir, launchBrowser, openPage, withDiagnosis, countdown, chromiumPath,
+         chromiumArgs, chromiumSandbox } from './support.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const webSources = join(here, '../../app/web');
@@ -101,4 +102,34 @@ step('a new build served replaces the kept one and its cache', async () => {
   assert.equal(await page.page.evaluate(() => globalThis.drelsNewBuild), true,
                'the next visit did not run the new build');
   await runs('drels2.html');
+});
+
+test('each page installs as an app of its own, in its language', async () => {
+  // A browser's own profile: Chromium installs nothing from an incognito one, as contexts are.
+  site.setOffline(false);
+  const profile = await mkdtemp(join(tmpdir(), 'drels-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(), headless: true, args: chromiumArgs, chromiumSandbox });
+  try {
+    const tab = context.pages()[0] ?? (await context.newPage());
+    const cdp = await context.newCDPSession(tab);
+    const ids = new Set();
+    for (const [path, name, lang] of [['index.html', 'DRELs', 'en'],
+                                      ['drels2.html', 'DRELs (Nederlands)', 'nl']]) {
+      await tab.goto(site.url + path);
+      await tab.evaluate(() => navigator.serviceWorker.ready);
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, [], `${path} cannot be installed`);
+      const { errors, manifest, data } = await cdp.send('Page.getAppManifest');
+      assert.deepEqual(errors, [], `the manifest of ${path}`);
+      assert.equal(manifest.name, name);
+      assert.equal(JSON.parse(data).lang, lang);
+      assert.equal(manifest.startUrl, site.url + path);
+      ids.add(manifest.id);
+    }
+    assert.equal(ids.size, 2, 'the two pages install as one app');
+  } finally {
+    await context.close();
+    await rm(profile, { recursive: true, force: true });
+  }
 });
