@@ -156,17 +156,9 @@ export function engineSteps(engine, { silent = false } = {}) {
     assert.ok(record !== null, 'Enter never wrote the line');
     assert.equal(record.length, 55, `record "${record}"`);
     await page.waitForLine('the end of the program', (l) => l === 'END', { seconds: 15 });
-    await driver.click('#statistics');
-    // What the link hands the browser to save: its bytes, one character each.
-    const downloaded = await driver.evaluate(async () => {
-      const link = document.getElementById('statistics');
-      for (let i = 0; i < 50 && !link.href.startsWith('blob:'); ++i) {
-        await new Promise((ok) => setTimeout(ok, 20));
-      }
-      if (!link.href.startsWith('blob:')) return `(the link points at ${link.href})`;
-      const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
-      return Array.from(bytes, (b) => String.fromCharCode(b)).join('');
-    });
-    assert.equal(downloaded, `${record}\r\n`);
+    // The file the browser saved, byte for byte.
+    const saved = await driver.download('#statistics');
+    assert.equal(saved.name, 'DRELS.txt');
+    assert.equal(saved.text, `${record}\r\n`);
   });
 }

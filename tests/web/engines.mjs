@@ -1,13 +1,18 @@
 // One small driver over the three browser engines, so that one test body runs in each:
 // Debian's Chromium (playwright-core), Firefox ESR (puppeteer-core over WebDriver BiDi) and
 // WebKitGTK's MiniBrowser (its WebDriver, WebKitWebDriver, by plain HTTP calls). Each driver has
-//   goto(url), press(key), click(selector), evaluate(fn, arg), screenshot(selector), close()
-// with Playwright's key names ("Space", "Enter", "Escape", "F1", "ArrowUp", "Minus").
+//   goto(url), press(key), click(selector), evaluate(fn, arg), screenshot(selector),
+//   download(selector), close()
+// with Playwright's key names ("Space", "Enter", "Escape", "F1", "ArrowUp", "Minus"). Each
+// browser keeps its profile, caches and downloads in a folder of its own, removed at close.
 // The page's trace does not depend on the engine either: the test server puts the script of
 // `traceScript` at the top of each page, and `tracePage` reads what it kept.
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 import { chromiumPath, chromiumArgs, chromiumSandbox, sleep } from './support.mjs';
@@ -41,6 +46,30 @@ export async function launchEngine(engine, { width = 1400, height = 1100 } = {})
   throw new Error(`no driver for ${engine}`);
 }
 
+// A folder for one browser's own files, with `downloads` in it.
+async function browserHome(engine) {
+  const home = await mkdtemp(join(tmpdir(), `drels-${engine}-`));
+  const downloads = join(home, 'downloads');
+  await mkdir(downloads);
+  return { home, downloads, remove: () => rm(home, { recursive: true, force: true }) };
+}
+
+// Resolves to the file the browser saved in `folder` (once it is complete: browsers write a
+// part file first): { name, text } with each byte one character.
+async function savedFile(folder, seconds = 10) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const names = (await readdir(folder)).filter((n) => !/\.(part|wkdownload)$|^\./.test(n));
+    const partial = (await readdir(folder)).length !== names.length;
+    if (names.length === 1 && !partial) {
+      return { name: names[0], text: (await readFile(join(folder, names[0]))).toString('latin1') };
+    }
+    if (names.length > 1) throw new Error(`more than one download: ${names}`);
+    if (Date.now() > deadline) throw new Error(`no download saved within ${seconds} s`);
+    await sleep(50);
+  }
+}
+
 async function launchChromium(width, height) {
   const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true,
                                           args: chromiumArgs, chromiumSandbox });
@@ -53,19 +82,35 @@ async function launchChromium(width, height) {
     click: (selector) => page.click(selector),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     screenshot: (selector) => page.locator(selector).screenshot(),
+    download: async (selector) => {
+      const [saved] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+      return { name: saved.suggestedFilename(),
+               text: (await readFile(await saved.path())).toString('latin1') };
+    },
     close: () => browser.close(),
   };
 }
 
 async function launchFirefox(width, height) {
-  // Headless Firefox needs nothing else as root. Its profile is puppeteer's, in a folder of its
-  // own, with Firefox's own traffic (updates, telemetry, suggestions) turned off.
+  // Headless Firefox needs nothing else as root. Its profile is puppeteer's, a new one, with
+  // Firefox's own traffic (updates, telemetry, suggestions) turned off; what it keeps beside the
+  // profile goes to the folder of its own, and downloads are saved there without a question.
+  const own = await browserHome('firefox');
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath: firefoxPath,
     headless: true,
+    env: { ...process.env, XDG_CONFIG_HOME: join(own.home, 'config'),
+           XDG_CACHE_HOME: join(own.home, 'cache'), XDG_DATA_HOME: join(own.home, 'data') },
     extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false,
-                         'media.autoplay.default': 0 },
+                         'media.autoplay.default': 0,
+                         'browser.download.folderList': 2,
+                         'browser.download.dir': own.downloads,
+                         'browser.download.useDownloadDir': true,
+                         'browser.download.always_ask_before_handling_new_types': false },
+  }).catch(async (error) => {
+    await own.remove();
+    throw error;
   });
   const page = (await browser.pages())[0] ?? (await browser.newPage());
   await page.setViewport({ width, height });
@@ -78,7 +123,17 @@ async function launchFirefox(width, height) {
     click: (selector) => page.click(selector),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     screenshot: async (selector) => Buffer.from(await (await page.$(selector)).screenshot()),
-    close: () => browser.close(),
+    download: async (selector) => {
+      await page.click(selector);
+      return savedFile(own.downloads);
+    },
+    close: async () => {
+      try {
+        await browser.close();
+      } finally {
+        await own.remove();
+      }
+    },
   };
 }
 
@@ -108,7 +163,16 @@ function webDriverKey(name) {
 async function launchWebKit(width, height) {
   const port = await freePort();
   const driverLog = [];
-  const driver = spawn(webkitDriverPath, [`--port=${port}`], { stdio: ['ignore', 'pipe', 'pipe'] });
+  // MiniBrowser needs nothing else as root (its sandbox is off unless asked for). It keeps its
+  // data, caches and downloads where the XDG folders say: here, the folder of its own.
+  const own = await browserHome('webkit');
+  const config = join(own.home, 'config');
+  await mkdir(config);
+  await writeFile(join(config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${own.downloads}"\n`);
+  const env = { ...process.env, XDG_CONFIG_HOME: config, XDG_CACHE_HOME: join(own.home, 'cache'),
+                XDG_DATA_HOME: join(own.home, 'data') };
+  const driver = spawn(webkitDriverPath, [`--port=${port}`],
+                       { stdio: ['ignore', 'pipe', 'pipe'], env });
   for (const stream of [driver.stdout, driver.stderr]) {
     stream.on('data', (d) => driverLog.push(String(d)));
   }
@@ -137,6 +201,7 @@ async function launchWebKit(width, height) {
     } catch (error) {
       if (attempt >= 100 || driver.exitCode !== null) {
         driver.kill();
+        await own.remove();
         throw new Error(`WebKitWebDriver gave no session: ${error.message}\n${driverLog.join('')}`);
       }
       await sleep(100);
@@ -175,11 +240,17 @@ async function launchWebKit(width, height) {
     screenshot: async (selector) =>
       Buffer.from(await call('GET', `${s}/element/${await element(selector)}/screenshot`),
                   'base64'),
+    download: async (selector) => {
+      await call('POST', `${s}/element/${await element(selector)}/click`, {});
+      return savedFile(own.downloads);
+    },
     close: async () => {
       try {
         await call('DELETE', s);
       } finally {
         driver.kill();
+        await new Promise((ok) => (driver.exitCode !== null ? ok() : driver.once('exit', ok)));
+        await own.remove();
       }
     },
   };
