@@ -76,19 +76,20 @@ export function engineSteps(engine, { silent = false } = {}) {
     const silence = page.times[welcome.index] - page.times[fanfare.index];
     assert.ok(silence >= 600, `the fanfare's silence lasted ${silence} ms, not its 667`);
     // A screenshot between two ticks of the countdown (half a second apart), of the moment
-    // after the tick's line; a tick that came during the screenshot makes it a try again.
+    // after the tick's line. A tick that came during the screenshot, or a line that the
+    // headless run does not print (the seconds left are read from the clock, so a tick of the
+    // page may show a number one off the runner's, in the other colour), makes it a try again.
     let from = welcome.index;
     for (let attempt = 0; ; ++attempt) {
+      assert.ok(attempt < 10, 'no screenshot came within a tick that the headless run has too');
       const tick = await page.waitForLine('a tick of the countdown', (l) => countdown(l) !== null,
                                           { from });
       const shot = await driver.screenshot('#screen');
       const later = (await page.lines()).slice(tick.index + 1).some((l) => countdown(l));
       from = tick.index + 1;
-      if (later) {
-        assert.ok(attempt < 10, 'no screenshot came within a tick of the countdown');
-        continue;
-      }
-      const difference = compareScaled(decodePng(shot), await headlessPictureAfter(tick.line));
+      const picture = later ? null : await headlessPictureAfter(tick.line);
+      if (!picture) continue;
+      const difference = compareScaled(decodePng(shot), picture);
       if (difference) {
         await mkdir(artifactsDir, { recursive: true });
         const path = join(artifactsDir, `${engine}_about_screen.png`);

@@ -17,7 +17,7 @@ const run = promisify(execFile);
 
 // The picture (decodePng's) of the headless run of `build` ("en" or "nl") without keys, taken
 // just after it printed `line` (a trace line, for example the about screen's countdown) for
-// the first time.
+// the first time; null when the run never printed it within `within` seconds.
 export async function headlessPictureAfter(line, { build = 'en', within = 60 } = {}) {
   if (!existsSync(headlessRunner)) {
     throw new Error(`no headless runner at ${headlessRunner} (scripts/test-web.sh builds it)`);
@@ -30,7 +30,7 @@ export async function headlessPictureAfter(line, { build = 'en', within = 60 } =
     // Lines of the runner's trace: the virtual second, a space, the line as the page traces it.
     const found = String(await readFile(trace)).split('\n').map((l) => /^(\S+) (.*)$/.exec(l))
       .find((m) => m && m[2] === line);
-    if (!found) throw new Error(`the headless run never printed ${line} in ${within} s`);
+    if (!found) return null;
     // A moment later, within the same tick of the countdown (half a second).
     const shot = join(work, 'shot.png');
     await run(headlessRunner, ['--build', build, '--until', String(Number(found[1]) + 0.1),
