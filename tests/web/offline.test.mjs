@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cp, mkdtemp, readFile, rm, appendFile } from 'node:fs/promises';
+import { cp, mkdtemp, readdir, readFile, rm, appendFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -70,6 +70,10 @@ async function runs(path) {
 
 step('after the first visit both pages load and run without the site', async () => {
   const { version, files } = await servedWorker();
+  // Every file of the site but the worker itself is kept: a page that loads one more file
+  // needs it listed for the worker too (app/web/CMakeLists.txt).
+  assert.deepEqual((await readdir(copy)).filter((f) => f !== 'sw.js').sort(), [...files].sort(),
+                   'the files of the site and those the service worker keeps');
   await runs('index.html');
   await waitForCaches('the files kept after the first visit',
                       { [`drels-${version}`]: [...files].sort() });
