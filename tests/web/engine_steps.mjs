@@ -1,6 +1,7 @@
 // One body of steps for each browser engine (engines.mjs's drivers): the about screen pixel for
 // pixel the headless runner's, keys that end the countdowns and start a world, F5 then F1 that
-// make worm 1 longer, and Enter that writes the record the download then holds.
+// make worm 1 longer, Enter that writes the record the download then holds, and both pages
+// that load and run without the site after that visit.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
@@ -161,5 +162,17 @@ export function engineSteps(engine, { silent = false } = {}) {
     const saved = await driver.download('#statistics');
     assert.equal(saved.name, 'DRELS.txt');
     assert.equal(saved.text, `${record}\r\n`);
+  });
+
+  step('both pages load and run without the site, after that visit', async () => {
+    const ready = await driver.evaluate(() => Promise.race([
+      navigator.serviceWorker.ready.then(() => true),
+      new Promise((ok) => setTimeout(() => ok(false), 10000))]));
+    assert.ok(ready, 'no service worker got ready in 10 s');
+    site.setOffline(true);
+    for (const path of ['index.html', 'drels2.html']) {
+      await page.goto(site.url + path);
+      await page.waitForLine(`the countdown of ${path}`, (l) => countdown(l) !== null);
+    }
   });
 }
