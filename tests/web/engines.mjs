@@ -1,8 +1,7 @@
 // One small driver over the three browser engines, so that one test body runs in each:
 // Debian's Chromium (playwright-core), Firefox ESR (puppeteer-core over WebDriver BiDi) and
 // WebKitGTK's MiniBrowser (its WebDriver, WebKitWebDriver, by plain HTTP calls). Each driver has
-//   goto(url), press(key), click(selector), evaluate(fn, arg), screenshot(selector),
-//   download(selector), close()
+//   goto(url), press(key), evaluate(fn, arg), screenshot(selector), download(selector), close()
 // with Playwright's key names ("Space", "Enter", "Escape", "F1", "ArrowUp", "Minus"). Each
 // browser keeps its profile, caches and downloads in a folder of its own, removed at close.
 // The page's trace does not depend on the engine either: the test server puts the script of
@@ -59,8 +58,9 @@ async function browserHome(engine) {
 async function savedFile(folder, seconds = 10) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
-    const names = (await readdir(folder)).filter((n) => !/\.(part|wkdownload)$|^\./.test(n));
-    const partial = (await readdir(folder)).length !== names.length;
+    const all = await readdir(folder);
+    const names = all.filter((n) => !/\.(part|wkdownload)$|^\./.test(n));
+    const partial = all.length !== names.length;
     if (names.length === 1 && !partial) {
       return { name: names[0], text: (await readFile(join(folder, names[0]))).toString('latin1') };
     }
@@ -79,7 +79,6 @@ async function launchChromium(width, height) {
     version: browser.version(),
     goto: (url) => page.goto(url).then(() => {}),
     press: (key) => page.keyboard.press(key),
-    click: (selector) => page.click(selector),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     screenshot: (selector) => page.locator(selector).screenshot(),
     download: async (selector) => {
@@ -103,7 +102,6 @@ async function launchFirefox(width, height) {
     env: { ...process.env, XDG_CONFIG_HOME: join(own.home, 'config'),
            XDG_CACHE_HOME: join(own.home, 'cache'), XDG_DATA_HOME: join(own.home, 'data') },
     extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false,
-                         'media.autoplay.default': 0,
                          'browser.download.folderList': 2,
                          'browser.download.dir': own.downloads,
                          'browser.download.useDownloadDir': true,
@@ -120,7 +118,6 @@ async function launchFirefox(width, height) {
     goto: (url) => page.goto(url).then(() => {}),
     // puppeteer's WebDriver BiDi keyboard knows the space bar only by its character.
     press: (key) => page.keyboard.press(key === 'Space' ? ' ' : key),
-    click: (selector) => page.click(selector),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     screenshot: async (selector) => Buffer.from(await (await page.$(selector)).screenshot()),
     download: async (selector) => {
@@ -225,7 +222,6 @@ async function launchWebKit(width, height) {
     goto: (url) => call('POST', `${s}/url`, { url }).then(() => {}),
     // "Control+c" holds Control while c is pressed, as Playwright's names do.
     press: (key) => keys(key.length > 1 ? key.split('+') : [key]),
-    click: async (selector) => call('POST', `${s}/element/${await element(selector)}/click`, {}),
     // The function runs as an async script: its result (or its promise's) comes back.
     evaluate: async (fn, arg) => {
       const reply = await call('POST', `${s}/execute/async`, {
