@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { serveSite, artifactsDir, countdown, secondPage } from './support.mjs';
 import { launchEngine, traceScript, tracePage, unavailable } from './engines.mjs';
 import { decodePng, compareScaled } from './png.mjs';
-import { headlessPictureAfter } from './reference.mjs';
+import { headlessRun } from './reference.mjs';
 
 const worldLine = 'PRINT 1 1 7 "DRELs               "';
 const worm1Panel = (line) => /^PRINT 1 57 \d+ "(..) (..) (..)"$/.exec(line);
@@ -69,6 +69,15 @@ export function engineSteps(engine, { silent = false } = {}) {
   }
 
   step('the about screen is the headless runner\'s, pixel for pixel', async () => {
+    // The runner's moments of the about screen's first page: each countdown line it prints
+    // before the second page, and a tenth of a second later its picture (a tick is half a
+    // second).
+    const runner = await headlessRun({ seconds: 30 });
+    const momentOf = new Map();
+    for (const [t, line] of runner.trace) {
+      if (secondPage(line)) break;
+      if (countdown(line) && !momentOf.has(line)) momentOf.set(line, t + 0.1);
+    }
     await page.goto(`${site.url}index.html`);
     // The silent fanfare that opens the about screen keeps its time, as the desktop's does.
     const fanfare = await page.waitForLine('the fanfare', (l) => l.startsWith('PLAY '));
@@ -76,28 +85,38 @@ export function engineSteps(engine, { silent = false } = {}) {
                                            { from: fanfare.index });
     const silence = page.times[welcome.index] - page.times[fanfare.index];
     assert.ok(silence >= 600, `the fanfare's silence lasted ${silence} ms, not its 667`);
-    // A screenshot between two ticks of the countdown (half a second apart), of the moment
-    // after the tick's line. A tick that came during the screenshot, or a line that the
-    // headless run does not print (the seconds left are read from the clock, so a tick of the
-    // page may show a number one off the runner's, in the other colour), makes it a try again.
-    let from = welcome.index;
+    await page.waitForLine('the countdown', (l) => countdown(l) !== null, { from: welcome.index });
+    // Once the browser has painted the canvas as it stands (two animation frames: a busy
+    // browser paints late), the screenshot shows the page at some moment between the last
+    // countdown line traced before and the last one traced after it, or the one before them
+    // (a browser that paints later still): it has to be the runner's picture of one of those
+    // moments. When one of them is a line the runner does not print (the seconds left are
+    // read from the clock, so a tick of the page may show a number one off the runner's, in
+    // the other colour), the screenshot cannot be judged and is taken again.
     for (let attempt = 0; ; ++attempt) {
-      assert.ok(attempt < 10, 'no screenshot came within a tick that the headless run has too');
-      const tick = await page.waitForLine('a tick of the countdown', (l) => countdown(l) !== null,
-                                          { from });
-      const shot = await driver.screenshot('#screen');
-      const later = (await page.lines()).slice(tick.index + 1).some((l) => countdown(l));
-      from = tick.index + 1;
-      const picture = later ? null : await headlessPictureAfter(tick.line);
-      if (!picture) continue;
-      const difference = compareScaled(decodePng(shot), picture);
-      if (difference) {
-        await mkdir(artifactsDir, { recursive: true });
-        const path = join(artifactsDir, `${engine}_about_screen.png`);
-        await writeFile(path, shot);
-        assert.fail(`after ${tick.line}: ${difference} (the page's picture: ${path})`);
+      assert.ok(attempt < 10, 'no screenshot showed a moment that the headless run has too');
+      const ticks = (await page.lines()).flatMap((l, i) => (countdown(l) ? [i] : []));
+      const from = ticks.at(-2) ?? ticks.at(-1);
+      await driver.evaluate(() => new Promise((ok) => {
+        requestAnimationFrame(() => requestAnimationFrame(ok));
+      }));
+      const png = await driver.screenshot('#screen');
+      const shot = decodePng(png);
+      const seen = (await page.lines()).slice(from);
+      assert.ok(!seen.some(secondPage), 'the first countdown ended before a screenshot matched');
+      const moments = [...new Set(seen.filter((l) => countdown(l)))];
+      if (!moments.every((l) => momentOf.has(l))) continue;
+      let difference = null;
+      for (const line of moments) {
+        const d = compareScaled(shot, await runner.pictureAt(momentOf.get(line)));
+        if (d === null) return;
+        difference ??= `after ${line}: ${d}`;
       }
-      break;
+      await mkdir(artifactsDir, { recursive: true });
+      const path = join(artifactsDir, `${engine}_about_screen.png`);
+      await writeFile(path, png);
+      assert.fail(`the picture is none of the runner's after ${moments.join(', ')}; ` +
+                  `${difference} (the page's picture: ${path})`);
     }
   });
 

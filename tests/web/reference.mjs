@@ -15,28 +15,40 @@ export const headlessRunner = resolve(process.env.DRELS_HEADLESS_RUNNER ??
 
 const run = promisify(execFile);
 
-// The picture (decodePng's) of the headless run of `build` ("en" or "nl") without keys, taken
-// just after it printed `line` (a trace line, for example the about screen's countdown) for
-// the first time; null when the run never printed it within `within` seconds.
-export async function headlessPictureAfter(line, { build = 'en', within = 60 } = {}) {
+async function inFolder(body) {
   if (!existsSync(headlessRunner)) {
     throw new Error(`no headless runner at ${headlessRunner} (scripts/test-web.sh builds it)`);
   }
   const work = await mkdtemp(join(tmpdir(), 'drels-reference-'));
   try {
-    const trace = join(work, 'trace.txt');
-    await run(headlessRunner, ['--build', build, '--until', String(within), '--dir', work,
-                               '--trace', trace]);
-    // Lines of the runner's trace: the virtual second, a space, the line as the page traces it.
-    const found = String(await readFile(trace)).split('\n').map((l) => /^(\S+) (.*)$/.exec(l))
-      .find((m) => m && m[2] === line);
-    if (!found) return null;
-    // A moment later, within the same tick of the countdown (half a second).
-    const shot = join(work, 'shot.png');
-    await run(headlessRunner, ['--build', build, '--until', String(Number(found[1]) + 0.1),
-                               '--dir', work, '--screenshot', shot]);
-    return decodePng(await readFile(shot));
+    return await body(work);
   } finally {
     await rm(work, { recursive: true, force: true });
   }
+}
+
+// The headless run of `build` ("en" or "nl") without keys, for `seconds` of virtual time: its
+// trace as [virtual second, line] pairs (the lines as the page traces them), and pictureAt(t),
+// which resolves to its picture (decodePng's) at virtual second t.
+export async function headlessRun({ build = 'en', seconds = 60 } = {}) {
+  const trace = await inFolder(async (work) => {
+    const file = join(work, 'trace.txt');
+    await run(headlessRunner, ['--build', build, '--until', String(seconds), '--dir', work,
+                               '--trace', file]);
+    return String(await readFile(file)).split('\n').map((l) => /^(\S+) (.*)$/.exec(l))
+      .filter(Boolean).map((m) => [Number(m[1]), m[2]]);
+  });
+  const pictures = new Map();
+  const pictureAt = (t) => {
+    if (!pictures.has(t)) {
+      pictures.set(t, inFolder(async (work) => {
+        const shot = join(work, 'shot.png');
+        await run(headlessRunner, ['--build', build, '--until', String(t), '--dir', work,
+                                   '--screenshot', shot]);
+        return decodePng(await readFile(shot));
+      }));
+    }
+    return pictures.get(t);
+  };
+  return { trace, pictureAt };
 }
