@@ -10,8 +10,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh web-test
 scripts/build-web.sh
-cmake --preset web-headless >/dev/null
-cmake --build --preset web-headless -j "$(nproc)"
+# The headless runner the pages are compared with: the one given in DRELS_HEADLESS_RUNNER (as
+# scripts/test.sh gives its own build's), else one of the web-headless preset.
+if [[ -z "${DRELS_HEADLESS_RUNNER:-}" ]]; then
+  cmake --preset web-headless >/dev/null
+  cmake --build --preset web-headless -j "$(nproc)"
+  export DRELS_HEADLESS_RUNNER=$PWD/build-web/headless/app/drels_headless
+fi
+[[ -x "$DRELS_HEADLESS_RUNNER" ]] || { echo "test-web.sh: no $DRELS_HEADLESS_RUNNER" >&2; exit 1; }
+export DRELS_HEADLESS_RUNNER=$(realpath "$DRELS_HEADLESS_RUNNER")
 cd tests/web
 # npm checks each package it installs against the sha512 that package-lock.json pins, so what
 # arrives is known whatever the connection. Where HTTPS goes through a proxy whose certificate
