@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (with "test": and testing; with "web": the web pages)
-# needs, when missing.
+# Installs the Debian packages that building (with "test": and testing; with "web": the web pages;
+# with "web-test": the web pages and their tests in the three browser engines) needs, when missing.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev zlib1g-dev unifont)
@@ -12,13 +12,18 @@ if [[ "${1:-}" == "test" ]]; then
              appstream)
 fi
 
-# The web pages: emscripten builds them; the tests drive Debian's Chromium from node.
+# The web pages: emscripten builds them; the tests drive Debian's Chromium, Firefox ESR and
+# WebKitGTK's MiniBrowser (through its WebDriver; it needs an X display, a virtual one here) from
+# node, and compare the pages with the headless runner's pictures (libpng, giflib).
 web_packages=(emscripten chromium nodejs)
-if [[ "${1:-}" == "web" || "${1:-}" == "test" ]]; then
+web_test_packages=(firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb xauth openbox
+                   libpng-dev libgif-dev)
+if [[ "${1:-}" == "web" || "${1:-}" == "web-test" || "${1:-}" == "test" ]]; then
   packages+=("${web_packages[@]}")
   # npm comes with Debian's nodejs as a package of its own; a node from elsewhere brings its own.
   command -v npm >/dev/null || packages+=(npm)
 fi
+[[ "${1:-}" == "web-test" || "${1:-}" == "test" ]] && packages+=("${web_test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -21,8 +21,9 @@ scripts/check-format.sh
 scripts/check-layers.sh
 scripts/check-builds.sh
 
-# The web pages, built with emscripten and tested in Debian's headless Chromium.
-scripts/test-web.sh
+# The web pages, built with emscripten and tested in Debian's Chromium, Firefox ESR and WebKit,
+# compared with the pictures of the plain build's headless runner.
+DRELS_HEADLESS_RUNNER=build/app/drels_headless scripts/test-web.sh
 
 # The fuzz targets, about 10 s each: a crash, a broken property, a hang or a leak fails the run.
 scripts/fuzz.sh --short

@@ -19,11 +19,21 @@ const types = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.txt': 'text/plain',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
 };
 
-// Serves `root` on 127.0.0.1 at a free port; resolves to { url, close }.
-export async function serveSite(root = siteDir) {
+// Serves `root` on 127.0.0.1 at a free port; resolves to { url, close, setOffline }. With
+// `inject`, that text is put at the top of each page's head, before the page's own scripts.
+// setOffline(true) makes the site unreachable, as without a network: every connection is cut.
+export async function serveSite(root = siteDir, { inject = '' } = {}) {
+  let offline = false;
   const server = createServer(async (request, response) => {
+    if (offline) {
+      request.socket.destroy();
+      return;
+    }
     const path = new URL(request.url, 'http://localhost').pathname;
     const file = normalize(join(root, path === '/' ? 'index.html' : path));
     if (!file.startsWith(root)) {
@@ -31,7 +41,10 @@ export async function serveSite(root = siteDir) {
       return;
     }
     try {
-      const body = await readFile(file);
+      let body = await readFile(file);
+      if (inject && extname(file) === '.html') {
+        body = Buffer.from(String(body).replace('<head>', `<head>\n${inject}`));
+      }
       response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
                                 'Cache-Control': 'no-store' });
       response.end(body);
@@ -41,7 +54,16 @@ export async function serveSite(root = siteDir) {
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
   const { port } = server.address();
-  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((ok) => server.close(ok)) };
+  // Closing ends the connections that browsers keep open, so that the site is gone at once.
+  const close = () => new Promise((ok) => {
+    server.close(ok);
+    server.closeAllConnections();
+  });
+  const setOffline = (on) => {
+    offline = on;
+    if (on) server.closeAllConnections();
+  };
+  return { url: `http://127.0.0.1:${port}/`, close, setOffline };
 }
 
 // Chromium from the PATH (Debian's /usr/bin/chromium); playwright downloads none.
@@ -58,10 +80,14 @@ export function chromiumPath() {
 export const chromiumArgs = ['--disable-gpu', '--disable-background-networking',
                              '--disable-component-update', '--disable-sync', '--no-first-run'];
 
+// Chromium's sandbox cannot start as root (as CI runs); for any other user it stays on.
+export const chromiumSandbox = process.getuid?.() !== 0;
+
 export async function launchBrowser(options = {}) {
   const executablePath = chromiumPath();
   if (!existsSync(executablePath)) throw new Error(`no Chromium at ${executablePath}`);
-  return chromium.launch({ executablePath, headless: true, args: chromiumArgs, ...options });
+  return chromium.launch({ executablePath, headless: true, args: chromiumArgs, chromiumSandbox,
+                           ...options });
 }
 
 // The same browser as a server of its own, so that its processes can be found (for the
@@ -69,7 +95,7 @@ export async function launchBrowser(options = {}) {
 export async function launchBrowserServer() {
   const executablePath = chromiumPath();
   const server = await chromium.launchServer({ executablePath, headless: true,
-                                               args: chromiumArgs });
+                                               args: chromiumArgs, chromiumSandbox });
   const browser = await chromium.connect(server.wsEndpoint());
   return { browser, pid: server.process().pid, close: () => server.close() };
 }

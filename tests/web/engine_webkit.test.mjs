@@ -1,0 +1,4 @@
+// The steps of engine_steps.mjs in webkit.
+import { engineSteps } from './engine_steps.mjs';
+
+engineSteps('webkit');
