@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev zlib1g-dev uni
 if [[ "${1:-}" == "test" ]]; then
   # The headless host's captures (libpng, giflib), the tests and the benchmarks.
   packages+=(libpng-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
-             xvfb xauth openbox xdotool x11-xkb-utils imagemagick sox x11-utils bc faketime
+             xvfb xauth openbox xdotool wmctrl x11-xkb-utils imagemagick sox x11-utils bc faketime
              dpkg-dev desktop-file-utils lintian clang libclang-rt-14-dev xscreensaver
              appstream)
 fi

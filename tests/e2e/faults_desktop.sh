@@ -59,6 +59,7 @@ start() {
   # to the new window only after its first frame (a close key sent before went nowhere).
   wait_for 30 has_focus "$pid" ||
     fail "the window of $(basename "$program") did not get the focus within 30 s"
+  program_window=$(xdotool getactivewindow)
 }
 
 # has_focus PID: whether the window that has the focus is the process's.
@@ -77,7 +78,10 @@ end_by() {
   case $way in
     term) kill -TERM "$pid" ;;
     int) kill -INT "$pid" ;;
-    close) xdotool key --clearmodifiers alt+F4 ;;
+    # What the close button does: the window manager asked to close the window, which it
+    # asks of the program (WM_DELETE_WINDOW). Not by Alt+F4: on a machine held busy the
+    # window manager once let that key go by without closing anything.
+    close) wmctrl -i -c "$program_window" ;;
     *) xdotool key --clearmodifiers "$way" ;;  # ctrl+c, ctrl+Pause
   esac
   gone_within 1 "$pid" || true
