@@ -110,8 +110,25 @@ async function launchFirefox(width, height) {
     await own.remove();
     throw error;
   });
-  const page = (await browser.pages())[0] ?? (await browser.newPage());
-  await page.setViewport({ width, height });
+  let page;
+  try {
+    page = (await browser.pages())[0] ?? (await browser.newPage());
+    await page.setViewport({ width, height }).catch(async (error) => {
+      // Beside the viewport's own command puppeteer sends the screen orientation's, which
+      // Firefox ESR 140 does not know: the viewport is set all the same, once that command is
+      // through.
+      if (!/unknown command emulation\.setScreenOrientationOverride/.test(error.message)) {
+        throw error;
+      }
+      await page.waitForFunction((w, h) => innerWidth === w && innerHeight === h, {}, width,
+                                 height);
+    });
+  } catch (error) {
+    // A browser left running would keep the test's process, and so the whole run, going.
+    await browser.close().catch(() => {});
+    await own.remove();
+    throw error;
+  }
   return {
     engine: 'firefox',
     version: await browser.version(),
