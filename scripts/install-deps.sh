@@ -12,13 +12,15 @@ if [[ "${1:-}" == "test" ]]; then
              appstream)
 fi
 
-# The web pages: emscripten builds them; the tests drive Debian's Chromium from node.
+# The web pages: emscripten builds them; the tests drive Debian's Chromium from node, and
+# ("web-test") compare the pictures with the headless runner's, which needs libpng.
 web_packages=(emscripten chromium nodejs)
-if [[ "${1:-}" == "web" || "${1:-}" == "test" ]]; then
+if [[ "${1:-}" == "web" || "${1:-}" == "web-test" || "${1:-}" == "test" ]]; then
   packages+=("${web_packages[@]}")
   # npm comes with Debian's nodejs as a package of its own; a node from elsewhere brings its own.
   command -v npm >/dev/null || packages+=(npm)
 fi
+[[ "${1:-}" == "web-test" ]] && packages+=(libpng-dev)
 
 missing=()
 for p in "${packages[@]}"; do

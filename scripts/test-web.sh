@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The web pages in a real browser: builds build-web/site/, installs the test's one npm package
 # (playwright-core, its version pinned in tests/web/package-lock.json; it downloads no browser)
-# and runs the tests with node's test runner in Debian's headless Chromium. A failing test
+# and runs the tests with node's test runner in Debian's headless Chromium. The pictures are
+# compared with the headless runner's, built natively beside the glyph table's generator (in
+# build-web/native/). A failing test
 # prints the page's console output, the program's last trace lines and the path of a
 # screenshot (in build-web/test-artifacts/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh
+scripts/install-deps.sh web-test
+cmake --preset web-native -DDRELS_HEADLESS=ON >/dev/null
+cmake --build build-web/native --target drels_headless -j "$(nproc)"
 cd tests/web
 # npm checks each package it installs against the sha512 that package-lock.json pins, so what
 # arrives is known whatever the connection. Where HTTPS goes through a proxy whose certificate

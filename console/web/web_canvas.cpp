@@ -8,24 +8,105 @@
 // The page's side, in JavaScript.
 // clang-format off
 EM_JS(void, drels_canvas_open, (), {
-  const canvas = document.getElementById("screen");
+  const screen = document.getElementById("screen");
   const stage = document.getElementById("stage");
-  const context = canvas.getContext("2d", {alpha: false, desynchronized: true});
-  canvas.width = 640;
-  canvas.height = 480;
-  context.fillStyle = "#000";
-  context.fillRect(0, 0, 640, 480);
-  // The largest whole factor in device pixels, so that every pixel of the picture becomes the
-  // same square; on a stage smaller than the picture, shrunk with its shape kept.
-  const fit = () => {
-    const ratio = window.devicePixelRatio || 1;
-    const width = stage.clientWidth * ratio;
-    const height = stage.clientHeight * ratio;
-    const factor = Math.floor(Math.min(width / 640, height / 480));
-    const scale = factor >= 1 ? factor : Math.min(width / 640, height / 480);
-    canvas.style.width = (640 * scale / ratio) + "px";
-    canvas.style.height = (480 * scale / ratio) + "px";
+  // The picture itself, 640 x 480, where the program's rectangles go; the canvas on the page
+  // shows it scaled, its own pixels the device's.
+  const picture = document.createElement("canvas");
+  picture.width = 640;
+  picture.height = 480;
+  const pictureContext = picture.getContext("2d", {alpha: false});
+  pictureContext.fillStyle = "#000";
+  pictureContext.fillRect(0, 0, 640, 480);
+  const context = screen.getContext("2d", {alpha: false, desynchronized: true});
+  const canvas = {context: pictureContext, picture: picture, screen: screen, firstFrame: true,
+                  factor: 0, scale: 0, x: 0, y: 0, width: 0, height: 0, enlarged: null};
+
+  // Brings picture rectangle (x, y, w, h) to the page's canvas: at a whole factor each pixel
+  // becomes the same square of device pixels. Otherwise the picture is enlarged
+  // nearest-neighbour to the next whole factor and then, by show(), brought to its size
+  // filtered, so that every stroke keeps its weight instead of dropping out (shrunk) or coming
+  // out uneven (enlarged).
+  const update = (x, y, w, h) => {
+    const f = canvas.factor;
+    if (f > 0) {
+      context.imageSmoothingEnabled = false;
+      context.drawImage(picture, x, y, w, h, canvas.x + x * f, canvas.y + y * f, w * f, h * f);
+    } else if (canvas.enlarged) {
+      const up = canvas.enlarged.width / 640;
+      const big = canvas.enlarged.getContext("2d", {alpha: false});
+      big.imageSmoothingEnabled = false;
+      big.drawImage(picture, x, y, w, h, x * up, y * up, w * up, h * up);
+    }
   };
+  const show = () => {
+    if (canvas.factor > 0 || canvas.width < 1) return;
+    const source = canvas.enlarged || picture;
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = "high";
+    context.drawImage(source, 0, 0, source.width, source.height, canvas.x, canvas.y,
+                      canvas.width, canvas.height);
+  };
+
+  // The canvas's pixels are the device's pixels of its box on the page (the page's script
+  // sizes the box), so that the browser shows them one to one at every device pixel ratio.
+  const resize = (width, height) => {
+    if (width < 1 || height < 1) return;
+    if (screen.width !== width) screen.width = width;
+    if (screen.height !== height) screen.height = height;
+    const fill = Math.min(width / 640, height / 480);
+    const whole = Math.round(fill);
+    // A box the page made for a whole factor is that many device pixels, give or take the
+    // browser's rounding.
+    canvas.factor = whole >= 1 && Math.abs(width - 640 * whole) <= 1 &&
+                    Math.abs(height - 480 * whole) <= 1 ? whole : 0;
+    canvas.scale = canvas.factor || fill;
+    canvas.width = Math.round(640 * canvas.scale);
+    canvas.height = Math.round(480 * canvas.scale);
+    canvas.x = canvas.factor ? 0 : Math.floor((width - canvas.width) / 2);
+    canvas.y = canvas.factor ? 0 : Math.floor((height - canvas.height) / 2);
+    const up = canvas.factor ? 1 : Math.ceil(canvas.scale);
+    if (up <= 1) {
+      canvas.enlarged = null;
+    } else if (!canvas.enlarged || canvas.enlarged.width !== 640 * up) {
+      canvas.enlarged = document.createElement("canvas");
+      canvas.enlarged.width = 640 * up;
+      canvas.enlarged.height = 480 * up;
+    }
+    context.fillStyle = "#000";
+    context.fillRect(0, 0, width, height);
+    update(0, 0, 640, 480);
+    show();
+  };
+  // The box in device pixels as the browser rounds it to them, from its CSS box: for a browser
+  // that does not say (Safari), and for Chromium's emulation of another device, which reports
+  // the CSS size as the device's.
+  const snapped = () => {
+    const ratio = window.devicePixelRatio || 1;
+    const r = screen.getBoundingClientRect();
+    return [Math.round((r.left + r.width) * ratio) - Math.round(r.left * ratio),
+            Math.round((r.top + r.height) * ratio) - Math.round(r.top * ratio)];
+  };
+  const observed = (entry) => {
+    const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    const ratio = window.devicePixelRatio || 1;
+    if (box && (ratio === 1 || Math.abs(box.inlineSize - entry.contentRect.width) >= 1)) {
+      resize(box.inlineSize, box.blockSize);
+    } else {
+      resize(...snapped());
+    }
+  };
+  if (window.ResizeObserver) {
+    const observer = new ResizeObserver((entries) => observed(entries[entries.length - 1]));
+    try {
+      observer.observe(screen, {box: "device-pixel-content-box"});
+    } catch (e) {
+      observer.observe(screen);
+    }
+  } else {
+    resize(...snapped());
+  }
+
   const toggle = () => {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
@@ -34,7 +115,6 @@ EM_JS(void, drels_canvas_open, (), {
     }
   };
   document.addEventListener("fullscreenchange", () => {
-    fit();
     const keyboard = navigator.keyboard;
     if (!keyboard || !keyboard.lock) return;
     if (document.fullscreenElement) {
@@ -43,15 +123,15 @@ EM_JS(void, drels_canvas_open, (), {
       keyboard.unlock();
     }
   });
-  window.addEventListener("resize", fit);
-  if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
   const button = document.getElementById("full-screen");
   if (button) button.addEventListener("click", toggle);
-  fit();
-  Module.drelsCanvas = {context: context, toggle: toggle, firstFrame: true};
+  canvas.toggle = toggle;
+  canvas.update = update;
+  canvas.show = show;
+  Module.drelsCanvas = canvas;
 });
 
-// Copies the rectangles (x, y, width, height each) of the RGBA picture to the canvas. The first
+// Copies the rectangles (x, y, width, height each) of the RGBA picture to the page. The first
 // picture that is not all black is noted for the performance measurement, in milliseconds since
 // the navigation began.
 EM_JS(void, drels_canvas_put, (const void* rgba, const int* rects, int count, int ink), {
@@ -63,7 +143,9 @@ EM_JS(void, drels_canvas_put, (const void* rgba, const int* rects, int count, in
     const r = (rects >> 2) + 4 * i;
     canvas.context.putImageData(canvas.image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2],
                                 HEAP32[r + 3]);
+    canvas.update(HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
   }
+  canvas.show();
   if (ink && canvas.firstFrame) {
     canvas.firstFrame = false;
     globalThis.drelsFirstFrameMs = performance.now();
