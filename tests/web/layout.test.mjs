@@ -89,6 +89,9 @@ const cases = [
     factor: 2 },
   { name: '320 x 480 at ratio 2', viewport: { width: 320, height: 480 }, ratio: 2, factor: 1 },
   { name: '1920 x 1080', viewport: { width: 1920, height: 1080 }, ratio: 1, factor: 2 },
+  { name: '3840 x 2160', viewport: { width: 3840, height: 2160 }, ratio: 1, factor: 4 },
+  // Where a whole factor leaves too much of the window black, a screen of ratio 1 keeps it.
+  { name: '1366 x 768', viewport: { width: 1366, height: 768 }, ratio: 1, factor: 1 },
 ];
 
 for (const c of cases) {

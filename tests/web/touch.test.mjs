@@ -97,3 +97,17 @@ step('the Enter key of the screen stops the program, and the status says so in v
        assert.match(await page.page.textContent('#status'),
                     /drels_e has ended\. Reload the page to start it again\./);
      });
+
+step('the Dutch page labels its keys in Dutch, and a tap ends its countdown', async () => {
+  await page.navigate('drels2.html');
+  await page.waitForLine('the first countdown', (l) => countdown(l) !== null);
+  const labels = await page.page.evaluate(() => Object.fromEntries(
+    [...document.querySelectorAll('#keys button')].map((b) => [b.dataset.key,
+                                                             b.lastChild.textContent.trim()])));
+  assert.deepEqual([labels.F1, labels.F9, labels['0'], labels[' '], labels.Escape],
+                   ['verlengen', 'verkorten', 'koppelen', 'wissen, info', 'omtrent'],
+                   JSON.stringify(labels));
+  const from = page.lines().length;
+  await page.page.tap('#screen');
+  await page.waitForLine('the second page', secondPage, { from });
+});
