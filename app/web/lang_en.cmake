@@ -8,7 +8,7 @@ set(DRELS_PICTURE "The worms' world: click or tap it for a key press")
 set(DRELS_LOADING "Loading …")
 set(DRELS_ENDED "has ended")
 set(DRELS_RELOAD "Reload the page to start it again.")
-set(DRELS_HINT_START "Press a key, or click or tap the picture, to answer the countdown.")
+set(DRELS_HINT_START "Press a key, or click or tap the picture: that ends a countdown, and then the keys steer the worms.")
 set(DRELS_HINT_AWAY "Click or tap the picture to give the keys back to DRELs.")
 set(DRELS_STORAGE_REFUSED
     "This browser keeps nothing for this page, so DRELS.txt cannot be written: the end of a world will stop the program")

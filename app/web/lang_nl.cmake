@@ -8,7 +8,7 @@ set(DRELS_PICTURE "De wereld van de wormen: klik of tik erop voor een toetsdruk"
 set(DRELS_LOADING "Laden …")
 set(DRELS_ENDED "is gestopt")
 set(DRELS_RELOAD "Laad de pagina opnieuw om het weer te starten.")
-set(DRELS_HINT_START "Druk een toets, of klik of tik op het beeld, om op het aftellen te antwoorden.")
+set(DRELS_HINT_START "Druk een toets, of klik of tik op het beeld: dat beëindigt het aftellen, en daarna sturen de toetsen de wormen.")
 set(DRELS_HINT_AWAY "Klik of tik op het beeld om de toetsen weer aan DRELs te geven.")
 set(DRELS_STORAGE_REFUSED
     "Deze browser bewaart niets voor deze pagina, dus DRELS.txt kan niet worden geschreven: aan het einde van een wereld stopt het programma")

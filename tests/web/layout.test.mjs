@@ -18,7 +18,7 @@ before(async () => {
   browser = await launchBrowser();
   // The picture is decided by what was printed: one picture for each print of the countdown's
   // first seconds, taken just after it.
-  const prints = (await headlessTrace(3.5)).filter(({ line }) => countdown(line));
+  const prints = (await headlessTrace(6)).filter(({ line }) => countdown(line));
   candidates = [];
   for (const { at, line } of prints) {
     candidates.push({ line, picture: await headlessPicture(at + 0.01) });
@@ -63,22 +63,25 @@ function assertInView(m, what) {
 }
 
 // The page's screenshot in device pixels holds exactly one of the runner's pictures, each of
-// its pixels a factor x factor square at the canvas's place.
+// its pixels a factor x factor square at the canvas's place. Taken just after a print of the
+// countdown that the runner made too; the next print may come before the screenshot, so any of
+// the runner's pictures will do, and a few prints are tried.
 async function assertPixelExact(page, m) {
-  for (let attempt = 0; attempt < 3; ++attempt) {
+  const near = { x: m.screen.left * m.ratio, y: m.screen.top * m.ratio };
+  let fewest = Infinity;
+  for (let attempt = 0; attempt < 4; ++attempt) {
+    await page.waitForLine('a print of the countdown that the runner made too',
+                           (l) => candidates.some((c) => c.line === l),
+                           { from: page.lines().length });
     const shot = readPng(await page.page.screenshot());
-    const near = { x: m.screen.left * m.ratio, y: m.screen.top * m.ratio };
-    let fewest = Infinity;
     for (const { picture } of candidates) {
       const found = findPicture(shot, picture, m.factor, near);
       if (found.mismatch === 0) return;
       fewest = Math.min(fewest, found.mismatch);
     }
-    if (attempt === 2) {
-      assert.fail(`the page's picture is none of the runner's: ${fewest} device pixels differ ` +
-                  `at best (factor ${m.factor}, near ${JSON.stringify(near)})`);
-    }
   }
+  assert.fail(`the page's picture is none of the runner's: ${fewest} device pixels differ at ` +
+              `best (factor ${m.factor}, near ${JSON.stringify(near)})`);
 }
 
 const cases = [

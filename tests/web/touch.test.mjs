@@ -63,9 +63,12 @@ step('the picture is the full width, the keys below it and big enough for a fing
   }
   const status = await boxOf('#bar');
   assert.ok(status.top >= picture.bottom && status.bottom <= 844, 'the bar is out of view');
+  const hint = await boxOf('#hint');
+  assert.match(await page.page.textContent('#hint'), /tap the picture/);
+  assert.ok(hint.top >= picture.bottom && hint.bottom <= 844, 'the hint is out of view');
 });
 
-step('a tap on the picture ends each countdown', async () => {
+step('a tap on the picture ends each countdown, and lets the page sound', async () => {
   let from = page.lines().length;
   await page.page.tap('#screen');
   await page.waitForLine('the second page', secondPage, { from });
@@ -75,6 +78,10 @@ step('a tap on the picture ends each countdown', async () => {
   await page.waitForLine('the world', (l) => l === 'PRINT 1 1 7 "DRELs               "',
                          { from });
   await page.waitForLine('the panel', (l) => l.startsWith('PRINT 1 42 7 "Len Rad Spd:"'),
+                         { from });
+  assert.equal(await page.page.textContent('#hint'), '', 'the hint stays after the taps');
+  // A tap is the gesture after which the browser lets the page sound.
+  await page.waitForLine('the closing fanfare through WebAudio', (l) => l.startsWith('SOUND '),
                          { from });
 });
 
