@@ -61,9 +61,10 @@ EM_JS(int, drels_storage_append, (const char* key, const char* bytes, int length
 
 // Says at once when the page may keep no files (Module.onStorageRefused(reason)), and makes the
 // links download what is stored. A download that would be empty says why instead
-// (Module.onDownloadRefused("refused" or "empty")). The stored text holds the program's bytes as
-// characters 0 to 255; a text with characters above those was not written byte by byte (another
-// page, the browser's tools) and is downloaded as UTF-8, so that no character is cut to a byte.
+// (Module.onDownloadRefused("refused" or "empty"), and "" when a link gives its file). The
+// stored text holds the program's bytes as characters 0 to 255; a text with characters above
+// those was not written byte by byte (another page, the browser's tools) and is downloaded as
+// UTF-8, so that no character is cut to a byte.
 EM_JS(void, drels_storage_offer, (const char* program), {
   const prefix = UTF8ToString(program) + "/";
   const refused = () => {
@@ -105,6 +106,7 @@ EM_JS(void, drels_storage_offer, (const char* program), {
         }
         return;
       }
+      if (typeof Module.onDownloadRefused === "function") Module.onDownloadRefused("");
       if (url) URL.revokeObjectURL(url);
       url = URL.createObjectURL(new Blob([encode(text)], {type: "text/plain"}));
       link.href = url;
