@@ -91,6 +91,9 @@ const cases = [
   { name: '1280 x 800 at ratio 1.5', viewport: { width: 1280, height: 800 }, ratio: 1.5,
     factor: 2 },
   { name: '320 x 480 at ratio 2', viewport: { width: 320, height: 480 }, ratio: 2, factor: 1 },
+  // A small touch phone: the keys of the screen do not fit below the picture as well.
+  { name: '320 x 568 touch at ratio 2', viewport: { width: 320, height: 568 }, ratio: 2,
+    touch: true, factor: 1 },
   { name: '1920 x 1080', viewport: { width: 1920, height: 1080 }, ratio: 1, factor: 2 },
   { name: '3840 x 2160', viewport: { width: 3840, height: 2160 }, ratio: 1, factor: 4 },
   // Where a whole factor leaves too much of the window black, a screen of ratio 1 keeps it.
@@ -101,7 +104,8 @@ for (const c of cases) {
   test(`${c.name}: the picture is the runner's in device pixels, the controls in view`,
        async () => {
          const context = await browser.newContext({ viewport: c.viewport,
-                                                    deviceScaleFactor: c.ratio });
+                                                    deviceScaleFactor: c.ratio,
+                                                    hasTouch: !!c.touch, isMobile: !!c.touch });
          const page = await openPage(context, site.url);
          await withDiagnosis(`layout ${c.name}`, page, async () => {
            await page.navigate('index.html');
