@@ -10,38 +10,57 @@
 EM_JS(void, drels_canvas_open, (), {
   const screen = document.getElementById("screen");
   const stage = document.getElementById("stage");
-  // The picture itself, 640 x 480, where the program's rectangles go; the canvas on the page
-  // shows it scaled, its own pixels the device's.
-  const picture = document.createElement("canvas");
-  picture.width = 640;
-  picture.height = 480;
-  const pictureContext = picture.getContext("2d", {alpha: false});
-  pictureContext.fillStyle = "#000";
-  pictureContext.fillRect(0, 0, 640, 480);
+  // The picture itself, 640 x 480 RGBA, as the program last gave it: a copy of its own, so
+  // that the page can draw it again at a new size whenever the window changes, also after the
+  // program has ended.
+  const picture = new ImageData(640, 480);
+  new Uint32Array(picture.data.buffer).fill(0xFF000000);
   const context = screen.getContext("2d", {alpha: false, desynchronized: true});
-  const canvas = {context: pictureContext, picture: picture, screen: screen, firstFrame: true,
-                  factor: 0, scale: 0, x: 0, y: 0, width: 0, height: 0, enlarged: null};
+  const canvas = {picture: picture, screen: screen, firstFrame: true, factor: 0, scale: 0, x: 0,
+                  y: 0, width: 0, height: 0, scaled: null, source: null, enlarged: null};
 
-  // Brings picture rectangle (x, y, w, h) to the page's canvas: at a whole factor each pixel
-  // becomes the same square of device pixels. Otherwise the picture is enlarged
-  // nearest-neighbour to the next whole factor and then, by show(), brought to its size
+  // Picture rectangle (x, y, w, h) enlarged nearest-neighbour by the whole factor f into the
+  // image `out` (640 f x 480 f), each pixel a square of f x f.
+  const enlarge = (out, f, x, y, w, h) => {
+    const from = new Uint32Array(picture.data.buffer);
+    const to = new Uint32Array(out.data.buffer);
+    const width = 640 * f;
+    for (let row = y; row < y + h; ++row) {
+      const start = row * f * width + x * f;
+      let at = start;
+      for (let i = row * 640 + x, end = i + w; i < end; ++i) {
+        const colour = from[i];
+        for (let k = 0; k < f; ++k) to[at++] = colour;
+      }
+      for (let k = 1; k < f; ++k) to.copyWithin(start + k * width, start, start + w * f);
+    }
+  };
+
+  // Brings picture rectangle (x, y, w, h) to the page's canvas. At a whole factor each pixel
+  // becomes the same square of device pixels, put straight into the canvas (a drawImage from
+  // another canvas would copy that canvas whole at every frame). Otherwise the picture is
+  // enlarged nearest-neighbour to the next whole factor and then, by show(), brought to its size
   // filtered, so that every stroke keeps its weight instead of dropping out (shrunk) or coming
   // out uneven (enlarged).
   const update = (x, y, w, h) => {
     const f = canvas.factor;
-    if (f > 0) {
-      context.imageSmoothingEnabled = false;
-      context.drawImage(picture, x, y, w, h, canvas.x + x * f, canvas.y + y * f, w * f, h * f);
+    if (f === 1) {
+      context.putImageData(picture, 0, 0, x, y, w, h);
+    } else if (f > 1) {
+      enlarge(canvas.scaled, f, x, y, w, h);
+      context.putImageData(canvas.scaled, 0, 0, x * f, y * f, w * f, h * f);
     } else if (canvas.enlarged) {
       const up = canvas.enlarged.width / 640;
-      const big = canvas.enlarged.getContext("2d", {alpha: false});
-      big.imageSmoothingEnabled = false;
-      big.drawImage(picture, x, y, w, h, x * up, y * up, w * up, h * up);
+      enlarge(canvas.scaled, up, x, y, w, h);
+      canvas.enlarged.getContext("2d", {alpha: false})
+        .putImageData(canvas.scaled, 0, 0, x * up, y * up, w * up, h * up);
+    } else {
+      canvas.source.getContext("2d", {alpha: false}).putImageData(picture, 0, 0, x, y, w, h);
     }
   };
   const show = () => {
     if (canvas.factor > 0 || canvas.width < 1) return;
-    const source = canvas.enlarged || picture;
+    const source = canvas.enlarged || canvas.source;
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = "high";
     context.drawImage(source, 0, 0, source.width, source.height, canvas.x, canvas.y,
@@ -65,13 +84,18 @@ EM_JS(void, drels_canvas_open, (), {
     canvas.height = Math.round(480 * canvas.scale);
     canvas.x = canvas.factor ? 0 : Math.floor((width - canvas.width) / 2);
     canvas.y = canvas.factor ? 0 : Math.floor((height - canvas.height) / 2);
-    const up = canvas.factor ? 1 : Math.ceil(canvas.scale);
-    if (up <= 1) {
-      canvas.enlarged = null;
-    } else if (!canvas.enlarged || canvas.enlarged.width !== 640 * up) {
-      canvas.enlarged = document.createElement("canvas");
-      canvas.enlarged.width = 640 * up;
-      canvas.enlarged.height = 480 * up;
+    // What each way of drawing needs: the enlarged image of a whole factor above 1; for a
+    // filtered picture the canvas it is drawn from, enlarged first where it is enlarged.
+    const up = canvas.factor || Math.ceil(canvas.scale);
+    canvas.scaled = up > 1 ? new ImageData(640 * up, 480 * up) : null;
+    canvas.enlarged = null;
+    canvas.source = null;
+    if (!canvas.factor) {
+      const source = document.createElement("canvas");
+      source.width = 640 * up;
+      source.height = 480 * up;
+      if (up > 1) canvas.enlarged = source;
+      else canvas.source = source;
     }
     context.fillStyle = "#000";
     context.fillRect(0, 0, width, height);
@@ -139,11 +163,19 @@ EM_JS(void, drels_canvas_put, (const void* rgba, const int* rects, int count, in
   if (!canvas.image || canvas.image.data.buffer !== HEAPU8.buffer) {
     canvas.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640);
   }
+  const to = canvas.picture.data;
+  const from = canvas.image.data;
   for (let i = 0; i < count; ++i) {
     const r = (rects >> 2) + 4 * i;
-    canvas.context.putImageData(canvas.image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2],
-                                HEAP32[r + 3]);
-    canvas.update(HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+    const x = HEAP32[r];
+    const y = HEAP32[r + 1];
+    const w = HEAP32[r + 2];
+    const h = HEAP32[r + 3];
+    for (let row = y; row < y + h; ++row) {
+      const start = (row * 640 + x) * 4;
+      to.set(from.subarray(start, start + w * 4), start);
+    }
+    canvas.update(x, y, w, h);
   }
   canvas.show();
   if (ink && canvas.firstFrame) {

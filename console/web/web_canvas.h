@@ -12,9 +12,9 @@ namespace drels {
 // script sizes its box (by the largest whole factor of device pixels that fits, or to fill a
 // small screen); the canvas takes its box's device pixels as its own and draws the 640 x 480
 // picture in them, each pixel a square of whole device pixels, or filtered where the factor is
-// not whole. The picture itself, 640 x 480, is Module.drelsCanvas.picture. The button with id
-// "full-screen" and Alt+Enter put the stage in full screen and back; there the browser hands
-// Escape to the page where it allows it (Keyboard Lock).
+// not whole. The picture itself, 640 x 480 RGBA, is Module.drelsCanvas.picture (an ImageData).
+// The button with id "full-screen" and Alt+Enter put the stage in full screen and back; there
+// the browser hands Escape to the page where it allows it (Keyboard Lock).
 class WebCanvas {
  public:
   WebCanvas();

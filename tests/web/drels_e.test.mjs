@@ -46,12 +46,14 @@ async function pressUntil(key, what, test, seconds = 1.5) {
 // Non-black pixels of the picture in the given text rows (1-30), columns (1-80).
 async function inkIn(rows, columns) {
   return page.page.evaluate(([r, c]) => {
-    const context = Module.drelsCanvas.picture.getContext('2d');
-    const x = (c[0] - 1) * 8;
-    const y = (r[0] - 1) * 16;
-    const data = context.getImageData(x, y, (c[1] - c[0] + 1) * 8, (r[1] - r[0] + 1) * 16).data;
+    const { data } = Module.drelsCanvas.picture;  // 640 x 480 RGBA
     let ink = 0;
-    for (let i = 0; i < data.length; i += 4) if (data[i] | data[i + 1] | data[i + 2]) ++ink;
+    for (let y = (r[0] - 1) * 16; y < r[1] * 16; ++y) {
+      for (let x = (c[0] - 1) * 8; x < c[1] * 8; ++x) {
+        const i = (y * 640 + x) * 4;
+        if (data[i] | data[i + 1] | data[i + 2]) ++ink;
+      }
+    }
     return ink;
   }, [rows, columns]);
 }
