@@ -17,7 +17,7 @@ EM_JS(void, drels_canvas_open, (), {
   new Uint32Array(picture.data.buffer).fill(0xFF000000);
   const context = screen.getContext("2d", {alpha: false, desynchronized: true});
   const canvas = {picture: picture, screen: screen, firstFrame: true, factor: 0, scale: 0, x: 0,
-                  y: 0, width: 0, height: 0, scaled: null, source: null, enlarged: null};
+                  y: 0, width: 0, height: 0, scaled: null, columns: null, rows: null};
 
   // Picture rectangle (x, y, w, h) enlarged nearest-neighbour by the whole factor f into the
   // image `out` (640 f x 480 f), each pixel a square of f x f.
@@ -36,12 +36,64 @@ EM_JS(void, drels_canvas_open, (), {
     }
   };
 
-  // Brings picture rectangle (x, y, w, h) to the page's canvas. At a whole factor each pixel
-  // becomes the same square of device pixels, put straight into the canvas (a drawImage from
-  // another canvas would copy that canvas whole at every frame). Otherwise the picture is
-  // enlarged nearest-neighbour to the next whole factor and then, by show(), brought to its size
-  // filtered, so that every stroke keeps its weight instead of dropping out (shrunk) or coming
-  // out uneven (enlarged).
+  // For a scale that is not whole: the picture pixels that each device pixel of one axis
+  // covers and by how much, as [first picture pixel, its weight, the next one's, ...].
+  const taps = (count, scale, length) => {
+    const all = [];
+    for (let i = 0; i < length; ++i) {
+      const from = i / scale;
+      const to = Math.min(count, (i + 1) / scale);
+      const tap = [Math.floor(from)];
+      for (let p = Math.floor(from); p < to; ++p) tap.push((Math.min(to, p + 1) - Math.max(from, p)) * scale);
+      all.push(tap);
+    }
+    return all;
+  };
+
+  // Picture rectangle (x, y, w, h) at a scale that is not whole: each device pixel the average
+  // of the picture pixels it covers, weighted by how much of it they cover. Shrunk, a stroke
+  // becomes a fainter one instead of dropping out; enlarged, every picture pixel keeps its
+  // weight and only its edges are shared, where nearest-neighbour would make some pixels a
+  // device pixel wider than others.
+  const filter = (x, y, w, h) => {
+    const s = canvas.scale;
+    const from = picture.data;
+    const to = canvas.scaled.data;
+    const left = Math.floor(x * s);
+    const top = Math.floor(y * s);
+    const right = Math.min(canvas.width, Math.ceil((x + w) * s));
+    const bottom = Math.min(canvas.height, Math.ceil((y + h) * s));
+    for (let j = top; j < bottom; ++j) {
+      const rows = canvas.rows[j];
+      for (let i = left; i < right; ++i) {
+        const columns = canvas.columns[i];
+        let r = 0;
+        let g = 0;
+        let b = 0;
+        for (let v = 1; v < rows.length; ++v) {
+          const line = (rows[0] + v - 1) * 640;
+          for (let u = 1; u < columns.length; ++u) {
+            const weight = rows[v] * columns[u];
+            const at = (line + columns[0] + u - 1) * 4;
+            r += from[at] * weight;
+            g += from[at + 1] * weight;
+            b += from[at + 2] * weight;
+          }
+        }
+        const at = (j * canvas.width + i) * 4;
+        to[at] = r;
+        to[at + 1] = g;
+        to[at + 2] = b;
+        to[at + 3] = 255;
+      }
+    }
+    context.putImageData(canvas.scaled, canvas.x, canvas.y, left, top, right - left,
+                         bottom - top);
+  };
+
+  // Brings picture rectangle (x, y, w, h) to the page's canvas, put straight into it (a
+  // drawImage from another canvas would copy that canvas whole at every frame): at a whole
+  // factor each pixel the same square of device pixels, otherwise filtered.
   const update = (x, y, w, h) => {
     const f = canvas.factor;
     if (f === 1) {
@@ -49,22 +101,9 @@ EM_JS(void, drels_canvas_open, (), {
     } else if (f > 1) {
       enlarge(canvas.scaled, f, x, y, w, h);
       context.putImageData(canvas.scaled, 0, 0, x * f, y * f, w * f, h * f);
-    } else if (canvas.enlarged) {
-      const up = canvas.enlarged.width / 640;
-      enlarge(canvas.scaled, up, x, y, w, h);
-      canvas.enlarged.getContext("2d", {alpha: false})
-        .putImageData(canvas.scaled, 0, 0, x * up, y * up, w * up, h * up);
-    } else {
-      canvas.source.getContext("2d", {alpha: false}).putImageData(picture, 0, 0, x, y, w, h);
+    } else if (canvas.width > 0) {
+      filter(x, y, w, h);
     }
-  };
-  const show = () => {
-    if (canvas.factor > 0 || canvas.width < 1) return;
-    const source = canvas.enlarged || canvas.source;
-    context.imageSmoothingEnabled = true;
-    context.imageSmoothingQuality = "high";
-    context.drawImage(source, 0, 0, source.width, source.height, canvas.x, canvas.y,
-                      canvas.width, canvas.height);
   };
 
   // The canvas's pixels are the device's pixels of its box on the page (the page's script
@@ -84,23 +123,16 @@ EM_JS(void, drels_canvas_open, (), {
     canvas.height = Math.round(480 * canvas.scale);
     canvas.x = canvas.factor ? 0 : Math.floor((width - canvas.width) / 2);
     canvas.y = canvas.factor ? 0 : Math.floor((height - canvas.height) / 2);
-    // What each way of drawing needs: the enlarged image of a whole factor above 1; for a
-    // filtered picture the canvas it is drawn from, enlarged first where it is enlarged.
-    const up = canvas.factor || Math.ceil(canvas.scale);
-    canvas.scaled = up > 1 ? new ImageData(640 * up, 480 * up) : null;
-    canvas.enlarged = null;
-    canvas.source = null;
+    // What each way of drawing needs: the enlarged picture of a whole factor above 1, the
+    // filtered picture and its taps for another scale.
+    canvas.scaled = canvas.factor === 1 ? null : new ImageData(canvas.width, canvas.height);
     if (!canvas.factor) {
-      const source = document.createElement("canvas");
-      source.width = 640 * up;
-      source.height = 480 * up;
-      if (up > 1) canvas.enlarged = source;
-      else canvas.source = source;
+      canvas.columns = taps(640, canvas.scale, canvas.width);
+      canvas.rows = taps(480, canvas.scale, canvas.height);
     }
     context.fillStyle = "#000";
     context.fillRect(0, 0, width, height);
     update(0, 0, 640, 480);
-    show();
   };
   // The box in device pixels as the browser rounds it to them, from its CSS box: for a browser
   // that does not say (Safari), and for Chromium's emulation of another device, which reports
@@ -151,7 +183,6 @@ EM_JS(void, drels_canvas_open, (), {
   if (button) button.addEventListener("click", toggle);
   canvas.toggle = toggle;
   canvas.update = update;
-  canvas.show = show;
   Module.drelsCanvas = canvas;
 });
 
@@ -177,7 +208,6 @@ EM_JS(void, drels_canvas_put, (const void* rgba, const int* rects, int count, in
     }
     canvas.update(x, y, w, h);
   }
-  canvas.show();
   if (ink && canvas.firstFrame) {
     canvas.firstFrame = false;
     globalThis.drelsFirstFrameMs = performance.now();
