@@ -89,7 +89,7 @@ const Messages& EnglishMessages() {
       .commands = kCommands,
       .bannerTitle = "          DRELSdrelsDRELSdrelsDRELSdrelsDRELSdrels",
       .bannerRows = kBannerRows,
-      .credits = "DRELs for the desktop, 2026",
+      .credits = "DRELs, a screen toy, 2026",
       .countdown = "-> Press a key......... ## s",
       .statisticsFile = "DRELS.txt",
       .separator = ",",

@@ -1,6 +1,8 @@
 #include "program/failure.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/stop.h"
@@ -15,10 +17,10 @@ constexpr int kColour = 15;
 constexpr double kShownSeconds = 5;
 constexpr std::string_view kGap = "...";
 
-// The message as the rows hold it. A longer one loses its middle, which in a message that long
-// is the middle of the path it names: its start (what failed, and where the path begins) and
-// its end (the file's own name and the reason) stay.
-std::string Fitted(std::string_view message, std::size_t room) {
+// The message shortened in its middle to `room` characters, when it is longer. In a message
+// that long the middle is the middle of the path it names: its start (what failed, and where
+// the path begins) and its end (the file's own name and the reason) stay.
+std::string Shortened(std::string_view message, std::size_t room) {
   if (message.size() <= room) return std::string(message);
   const std::size_t head = room / 3;
   const std::size_t tail = room - head - kGap.size();
@@ -26,15 +28,45 @@ std::string Fitted(std::string_view message, std::size_t room) {
          std::string(message.substr(message.size() - tail));
 }
 
+// The text in rows of kColumns, as a reader wants it: a row that would end inside a word ends
+// before that word, which begins the next row; a word longer than a row (a path) fills the row
+// and goes on in the next. The blank where a row ends is not carried to the next.
+std::vector<std::string> Rows(std::string_view text) {
+  std::vector<std::string> rows;
+  while (!text.empty()) {
+    std::size_t cut = std::min(text.size(), static_cast<std::size_t>(kColumns));
+    if (cut < text.size() && text[cut] != ' ') {
+      const std::size_t blank = text.rfind(' ', cut - 1);
+      const std::size_t start = blank == std::string_view::npos ? 0 : blank + 1;
+      const std::size_t end = std::min(text.find(' ', cut), text.size());
+      if (start > 0 && end - start <= static_cast<std::size_t>(kColumns)) cut = start;
+    }
+    rows.emplace_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  return rows;
+}
+
+// The message as the rows hold it: whole where it fits, else shortened in its middle as far as
+// it must be.
+std::vector<std::string> Fitted(std::string_view message) {
+  constexpr auto kRows = static_cast<std::size_t>(kLastRow - kFirstRow + 1);
+  for (std::size_t room = kRows * kColumns;; --room) {
+    std::vector<std::string> rows = Rows(Shortened(message, room));
+    if (rows.size() <= kRows) return rows;
+  }
+}
+
 }  // namespace
 
 void ShowFailure(Console& console, std::string_view message) {
-  const std::string shown = Fitted(message, (kLastRow - kFirstRow + 1) * kColumns);
+  const std::vector<std::string> shown = Fitted(message);
   try {
     console.SetTextColor(kColour);
     for (int row = kFirstRow; row <= kLastRow; ++row) {
-      const std::size_t from = static_cast<std::size_t>(row - kFirstRow) * kColumns;
-      std::string cells(from < shown.size() ? shown.substr(from, kColumns) : "");
+      const auto at = static_cast<std::size_t>(row - kFirstRow);
+      std::string cells(at < shown.size() ? shown[at] : "");
       cells.resize(kColumns, ' ');  // blanks wipe what the world left in the row
       console.MoveCursor(row, 1);
       console.PrintText(cells);

@@ -8,10 +8,13 @@
 
 namespace drels {
 
-// The page's picture: the <canvas id="screen"> inside the black <div id="stage">, 640 x 480
-// scaled by the largest whole factor of device pixels that fits the stage, centred, crisp. The
-// button with id "full-screen" and Alt+Enter put the stage in full screen and back; there the
-// browser hands Escape to the page where it allows it (Keyboard Lock).
+// The page's picture: the <canvas id="screen"> inside the black <div id="stage">. The page's
+// script sizes its box (by the largest whole factor of device pixels that fits, or to fill a
+// small screen); the canvas takes its box's device pixels as its own and draws the 640 x 480
+// picture in them, each pixel a square of whole device pixels, or filtered where the factor is
+// not whole. The picture itself, 640 x 480 RGBA, is Module.drelsCanvas.picture (an ImageData).
+// The button with id "full-screen" and Alt+Enter put the stage in full screen and back; there
+// the browser hands Escape to the page where it allows it (Keyboard Lock).
 class WebCanvas {
  public:
   WebCanvas();

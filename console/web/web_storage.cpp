@@ -59,19 +59,56 @@ EM_JS(int, drels_storage_append, (const char* key, const char* bytes, int length
   }
 });
 
+// Says at once when the page may keep no files (Module.onStorageRefused(reason)), and makes the
+// links download what is stored. A download that would be empty says why instead
+// (Module.onDownloadRefused("refused" or "empty"), and "" when a link gives its file). The
+// stored text holds the program's bytes as characters 0 to 255; a text with characters above
+// those was not written byte by byte (another page, the browser's tools) and is downloaded as
+// UTF-8, so that no character is cut to a byte.
 EM_JS(void, drels_storage_offer, (const char* program), {
   const prefix = UTF8ToString(program) + "/";
+  const refused = () => {
+    try {
+      if (!globalThis.localStorage) return "this browser keeps no local storage";
+      localStorage.getItem(prefix);
+      return null;
+    } catch (e) {
+      return String((e && e.message) || e);
+    }
+  };
+  const reason = refused();
+  if (reason !== null && typeof Module.onStorageRefused === "function") {
+    Module.onStorageRefused(reason);
+  }
+  const encode = (text) => {
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) {
+      const code = text.charCodeAt(i);
+      if (code > 255) return new TextEncoder().encode(text);
+      bytes[i] = code;
+    }
+    return bytes;
+  };
   for (const link of document.querySelectorAll("a[data-file]")) {
     const file = link.dataset.file;
     let url = null;
     link.download = file;
-    link.addEventListener("click", () => {
-      let text = "";
-      try { text = (globalThis.localStorage && localStorage.getItem(prefix + file)) || ""; } catch (e) {}
-      const bytes = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    link.addEventListener("click", (event) => {
+      let text = null;
+      const why = refused();
+      if (why === null) {
+        try { text = localStorage.getItem(prefix + file); } catch (e) {}
+      }
+      if (!text) {
+        event.preventDefault();
+        if (typeof Module.onDownloadRefused === "function") {
+          Module.onDownloadRefused(why === null ? "empty" : "refused");
+        }
+        return;
+      }
+      if (typeof Module.onDownloadRefused === "function") Module.onDownloadRefused("");
       if (url) URL.revokeObjectURL(url);
-      url = URL.createObjectURL(new Blob([bytes], {type: "text/plain"}));
+      url = URL.createObjectURL(new Blob([encode(text)], {type: "text/plain"}));
       link.href = url;
     });
   }

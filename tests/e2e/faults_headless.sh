@@ -17,6 +17,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 chmod 755 "$work"
+# The last three text rows of a --text capture read as one line: the message breaks between
+# words, so each row's end and the blanks after it are one blank.
+foot() { tail -n 3 "$1" | tr '\n' ' ' | tr -s ' ' | sed 's/ *$//'; }
 
 # About screen ended by a key at each countdown, then Enter three times (a key pressed while a
 # worm eats is lost).
@@ -37,7 +40,7 @@ expect_failure() {
   where="$(realpath "$dir")/DRELS.txt"
   grep -qF "cannot open $where: " "$work/$name.err" ||
     fail "$name: stderr does not say what failed and where: $(cat "$work/$name.err")"
-  tail -n 3 "$work/$name.screen" | tr -d '\n' | grep -qF "cannot open $where" ||
+  foot "$work/$name.screen" | grep -qF "cannot open $where" ||
     fail "$name: the message is not on the screen: $(tail -n 3 "$work/$name.screen")"
   [[ ! -f "$dir/DRELS.txt" ]] || fail "$name: a DRELS.txt file was written"
 }
@@ -108,7 +111,7 @@ else
   done
   [[ $status -eq 1 ]] || fail "full: the disk never filled ($run runs, status $status)"
   said full "cannot write to $full/records/DRELS.txt: No space left on device"
-  tail -n 3 "$work/full.screen" | tr -d '\n' | grep -qF "No space left on device" ||
+  foot "$work/full.screen" | grep -qF "No space left on device" ||
     fail "full: the reason is not on the screen: $(tail -n 3 "$work/full.screen")"
   kept=$(wc -l <"$full/records/DRELS.txt")
   whole_records full "$full/records/DRELS.txt"
@@ -191,7 +194,7 @@ mkdir -p "$long/DRELS.txt"
 record long "$long"
 [[ $status -eq 1 ]] || fail "long path: status $status, not 1"
 said long "cannot open $long/DRELS.txt: Is a directory"
-shown=$(tail -n 3 "$work/long.screen" | tr -d '\n' | sed 's/ *$//')
+shown=$(foot "$work/long.screen")
 [[ $shown == "cannot open $work/"*...*"bbbb/DRELS.txt: Is a directory" ]] ||
   fail "long path: the screen shows '$shown'"
 

@@ -18,6 +18,23 @@ TEST(ShowFailure, WhiteInTheLastThreeRowsForFiveSecondsOrUntilAKey) {
   const std::string shortened = "cannot open /" + std::string(67, 'a') + "..." +
                                 std::string(19, 'a') + "/" + std::string(111, 'b') +
                                 "/DRELS.txt: Is a directory";
+  // A row that would end inside a word ends before it; the blank stays behind.
+  const std::string denied =
+      "cannot write to DRELS.txt in this browser's storage: Failed to read the "
+      "'localStorage' property from 'Window': Access is denied for this document.";
+  std::string deniedRows =
+      "cannot write to DRELS.txt in this browser's storage: Failed to read the ";
+  deniedRows.resize(80, ' ');
+  deniedRows += "'localStorage' property from 'Window': Access is denied for this document.";
+  // 239 characters, but broken between words they need four rows: the middle gives way.
+  std::string words;
+  for (int i = 0; i < 20; ++i)
+    words += (i > 0 ? " word" : "word") + std::to_string(10 + i) + "-long";
+  std::string wordRows =
+      "word10-long word11-long word12-long word13-long word14-long word15-long wo...ong";
+  wordRows += "word18-long word19-long word20-long word21-long word22-long word23-long ";
+  wordRows.resize(160, ' ');
+  wordRows += "word24-long word25-long word26-long word27-long word28-long word29-long";
   const struct {
     const char* name;
     std::string message;
@@ -29,6 +46,8 @@ TEST(ShowFailure, WhiteInTheLastThreeRowsForFiveSecondsOrUntilAKey) {
        "cannot open /tmp/DRELS.txt: Permission denied", 0, 5},
       {"as long as the rows hold", fits, fits, 0, 5},
       {"longer than the rows hold", tooLong, shortened, 0, 5},
+      {"broken between words", denied, deniedRows, 0, 5},
+      {"too long once broken between words", words, wordRows, 0, 5},
       {"a key", "cannot start drels2.exe: gone", "cannot start drels2.exe: gone", 2, 2},
   };
   for (const auto& c : cases) {
@@ -43,7 +62,7 @@ TEST(ShowFailure, WhiteInTheLastThreeRowsForFiveSecondsOrUntilAKey) {
 
     ShowFailure(rig.console, c.message);
 
-    std::string shown = rig.Text(28) + rig.Text(29) + rig.Text(30);
+    const std::string shown = rig.Text(28) + rig.Text(29) + rig.Text(30);
     ASSERT_LE(c.shown.size(), 240u);
     std::string expected = c.shown;
     expected.resize(240, ' ');

@@ -214,7 +214,7 @@ TEST(MainCyclePass, AMealAcrossMidnightEndsAndTheMinutesStayNonNegative) {
 struct RunResult {
   int status;
   std::string error;
-  std::string screenFoot;  // rows 28 to 30 of the text grid at the end
+  std::string screenFoot;  // rows 28 to 30 of the text grid at the end, read as one line
 };
 
 template <typename SetUp>
@@ -228,7 +228,13 @@ RunResult RunToEnter(const InScratchDir& dir, SetUp setUp) {
   for (double at : {60.0, 61.3, 62.7}) rig.host.PressKeyAt(at, key::Enter);
   ::testing::internal::CaptureStderr();
   const int status = RunProgram(rig.console, EnglishBuild());
-  const std::string foot = rig.Text(28) + rig.Text(29) + rig.Text(30);
+  // The rows break between words: read as a line, each row's blanks after its text are one.
+  std::string foot;
+  for (int row : {28, 29, 30}) {
+    std::string text = rig.Text(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (!text.empty()) foot += (foot.empty() ? "" : " ") + text;
+  }
   return {status, ::testing::internal::GetCapturedStderr(), foot};
 }
 
@@ -299,8 +305,7 @@ TEST(RunProgram, AFileThatCannotBeWrittenEndsTheProgramWithAMessage) {
       const std::string where = (dir.path() / "DRELS.txt").lexically_normal().string();
       EXPECT_NE(result.error.find(where), std::string::npos) << result.error;
     }
-    EXPECT_EQ(result.screenFoot.substr(0, result.error.size() - 1),
-              result.error.substr(0, result.error.size() - 1))
+    EXPECT_EQ(result.screenFoot, result.error.substr(0, result.error.size() - 1))
         << "the message is shown on the screen too";
     std::error_code ec;
     EXPECT_FALSE(std::filesystem::is_regular_file(dir.path() / "DRELS.txt", ec));

@@ -43,16 +43,17 @@ async function pressUntil(key, what, test, seconds = 1.5) {
   throw new Error(`the program never acted on ${key}: waited for ${what}`);
 }
 
-// Non-black pixels of the canvas in the given text rows (1-30), columns (1-80).
+// Non-black pixels of the picture in the given text rows (1-30), columns (1-80).
 async function inkIn(rows, columns) {
   return page.page.evaluate(([r, c]) => {
-    const canvas = document.getElementById('screen');
-    const context = canvas.getContext('2d');
-    const x = (c[0] - 1) * 8;
-    const y = (r[0] - 1) * 16;
-    const data = context.getImageData(x, y, (c[1] - c[0] + 1) * 8, (r[1] - r[0] + 1) * 16).data;
+    const { data } = Module.drelsCanvas.picture;  // 640 x 480 RGBA
     let ink = 0;
-    for (let i = 0; i < data.length; i += 4) if (data[i] | data[i + 1] | data[i + 2]) ++ink;
+    for (let y = (r[0] - 1) * 16; y < r[1] * 16; ++y) {
+      for (let x = (c[0] - 1) * 8; x < c[1] * 8; ++x) {
+        const i = (y * 640 + x) * 4;
+        if (data[i] | data[i + 1] | data[i + 2]) ++ink;
+      }
+    }
     return ink;
   }, [rows, columns]);
 }
@@ -72,12 +73,13 @@ step('the about screen appears and its countdowns run on the clock', async () =>
   const frame = await page.page.evaluate(() => globalThis.drelsFirstFrameMs);
   assert.ok(frame > 0, 'the page noted no first frame');
   assert.ok(await inkIn([9, 25], [1, 80]) > 1000, 'the about text is not on the canvas');
-  // 1400 x 1060 for the stage below the 40-pixel header: scaled by 2, centred.
-  const box = await page.page.evaluate(() => {
+  // 1400 x 1100, the controls below the picture: scaled by 2 and centred across the window.
+  const [factor, left, width] = await page.page.evaluate(() => {
     const r = document.getElementById('screen').getBoundingClientRect();
-    return [r.left, r.top, r.width, r.height];
+    return [Module.drelsCanvas.factor, r.left, r.width];
   });
-  assert.deepEqual(box, [60, 40 + 50, 1280, 960]);
+  assert.equal(factor, 2);
+  assert.ok(Math.abs(width - 1280) <= 1 && Math.abs(left - 60) <= 1, `at ${left}, ${width} wide`);
 });
 
 step('Alt+Enter puts the picture in full screen and back, and is no key', async () => {
