@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (with "test": and testing; with "web": the web pages)
-# needs, when missing.
+# Installs the Debian packages that building (with "test": and testing; with "web": the web pages;
+# with "windows": the Windows programs) needs, when missing.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev zlib1g-dev unifont)
@@ -18,6 +18,13 @@ if [[ "${1:-}" == "web" || "${1:-}" == "test" ]]; then
   packages+=("${web_packages[@]}")
   # npm comes with Debian's nodejs as a package of its own; a node from elsewhere brings its own.
   command -v npm >/dev/null || packages+=(npm)
+fi
+
+# The Windows programs: Debian's mingw-w64 builds them, NSIS their installer, zip their archive;
+# the tests run them under Wine (the 64-bit one is enough for them).
+windows_packages=(g++-mingw-w64-x86-64-posix nsis zip wine wine64)
+if [[ "${1:-}" == "windows" || "${1:-}" == "test" ]]; then
+  packages+=("${windows_packages[@]}")
 fi
 
 missing=()
