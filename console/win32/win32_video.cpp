@@ -65,15 +65,15 @@ double Win32Video::NextFrameDue(const PictureChanges& changes) const {
   return redraw_ || changes.Pending() ? lastFrame_ + framePeriod_ : 1e300;
 }
 
-void Win32Video::DrawRect(HDC dc, const Screen& screen, const PictureRect& rect) {
+bool Win32Video::DrawRect(HDC dc, const Screen& screen, const PictureRect& rect) {
   // The rows of the rectangle as a top-down bitmap of their own, so that no source row has to
   // be told from the bottom of the picture.
   PaletteBitmap rows = bitmap_;
   rows.header.biHeight = -rect.height;
   const PictureRect out = scaler_.OutputOf(rect);
-  StretchDIBits(dc, out.x, out.y, out.width, out.height, rect.x, 0, rect.width, rect.height,
-                screen.Data() + static_cast<std::ptrdiff_t>(rect.y) * kScreenWidth,
-                reinterpret_cast<const BITMAPINFO*>(&rows), DIB_RGB_COLORS, SRCCOPY);
+  return StretchDIBits(dc, out.x, out.y, out.width, out.height, rect.x, 0, rect.width, rect.height,
+                       screen.Data() + static_cast<std::ptrdiff_t>(rect.y) * kScreenWidth,
+                       reinterpret_cast<const BITMAPINFO*>(&rows), DIB_RGB_COLORS, SRCCOPY) > 0;
 }
 
 void Win32Video::FillBorders(HDC dc) {
@@ -102,20 +102,21 @@ void Win32Video::Present(const Screen& screen, PictureChanges& changes, double n
   HDC dc = GetDC(window_);
   if (dc == nullptr) return;
   SetStretchBltMode(dc, COLORONCOLOR);
+  bool drawn = true;
   if (redraw_ || !whole_) {
     // All of it: after a resize, or shrunk, where parts would not meet at their edges.
     changes.ShowAllAgain();
     changes.Take();
     FillBorders(dc);
-    DrawRect(dc, screen, PictureRect{0, 0, kScreenWidth, kScreenHeight});
+    drawn = DrawRect(dc, screen, PictureRect{0, 0, kScreenWidth, kScreenHeight});
   } else {
-    for (const PictureRect& rect : changes.Take()) DrawRect(dc, screen, rect);
+    for (const PictureRect& rect : changes.Take()) drawn = DrawRect(dc, screen, rect) && drawn;
   }
   ReleaseDC(window_, dc);
   GdiFlush();
   redraw_ = false;
   lastFrame_ = now;
-  ++frames_;
+  if (drawn) ++frames_;
 }
 
 SIZE Win32Video::SmallestWindow() const {

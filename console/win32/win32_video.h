@@ -40,12 +40,13 @@ class Win32Video {
   void EnterFullScreen(bool primary);
   // The smallest size of the window in its present style: a client area of 640 x 480.
   SIZE SmallestWindow() const;
-  // How many frames were presented.
+  // How many frames were presented, GDI drawing all of each.
   std::uint64_t Frames() const { return frames_; }
 
  private:
   void Fit();
-  void DrawRect(HDC dc, const Screen& screen, const PictureRect& rect);
+  // False when GDI drew nothing.
+  bool DrawRect(HDC dc, const Screen& screen, const PictureRect& rect);
   void FillBorders(HDC dc);
   void ReadRefreshRate();
 

@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# The Windows files end to end under Wine, on the virtual display that with-display.sh provides,
+# in a Wine prefix of their own made here (without a sound driver, so that the programs find no
+# sound device). Each case starts a file as a user would and watches the screen:
+#   about      drels_e.exe's first picture of its about screen is the headless runner's of the
+#              same moment, pixel for pixel, at twice the size and centred on black; it says in
+#              one line that it runs silent; closing the window ends it with status 0
+#   commands   Tab and Delete end the countdowns, F5 then F1 lengthens worm 1, Enter writes one
+#              55-character record with CR LF and the program ends with status 0
+#   restart    drels2's next world keeps a key that waits, in the same window
+#   saver      drels_e.scr /s starts straight in a world, writes no file, and a key ends it
+#   preview    drels_e.scr /p HWND makes its window in a small one made by the test, filling it,
+#              draws frames into it (by its own word: Wine shows no drawing of one process in a
+#              window of another) and ends with status 0 when that window goes
+# usage: wine_e2e.sh CROSS_BUILD_DIR DRELS_HEADLESS [CASE...]
+set -euo pipefail
+cross=$(realpath "$1")
+headless=$(realpath "$2")
+shift 2
+cases=("$@")
+[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver preview)
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+# shellcheck source=tests/e2e/desktop_steps.sh
+source "$here/../e2e/desktop_steps.sh"
+# shellcheck source=tests/e2e/report.sh
+source "$here/../e2e/report.sh"
+
+work=$(mktemp -d)
+pid=""
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+# No Mono and no Gecko: Wine would offer to download them into a fresh prefix.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+finish() {
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() { fail_with "$work/case/stderr" "$work/case/stdout" -- "$@"; }
+alive() { kill -0 "$pid" 2>/dev/null; }
+ended() { ! alive; }
+
+started=$SECONDS
+wine wineboot --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
+"$wineserver" -w
+# The prefix's sound driver off: the programs find no sound device, and alsa-lib in the
+# Wine process prints nothing of its own on the program's stderr.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null 2>&1
+"$wineserver" -w
+echo "  a fresh Wine prefix in $((SECONDS - started)) s"
+
+# start FILE ARGS...: starts a Windows file in a scratch directory of its own ($work/case),
+# which becomes the current directory, with its output kept there.
+start() {
+  rm -rf "$work/case"
+  mkdir -p "$work/case"
+  cd "$work/case"
+  wine "$@" >"$work/case/stdout" 2>"$work/case/stderr" &
+  pid=$!
+}
+# window_up: waits for the window named DRELs and keeps its id in $window_id.
+window_up() {
+  window_id=$(timeout 60 xdotool search --sync --onlyvisible --name '^DRELs' | head -n 1) ||
+    fail "no window named DRELs within 60 s"
+  timeout 10 xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
+}
+# await_end SECONDS: waits that long at most for the program to end; its exit status in $status.
+await_end() {
+  wait_for "$1" ended || fail "the program still runs $1 s after it should have ended"
+  status=0
+  wait "$pid" || status=$?
+  pid=""
+}
+
+case_about() {
+  start "$cross/app/win32/drels_e.exe"
+  window_up
+  # The moment the picture shows: the tick of the first countdown it was taken in. The headless
+  # runner shows that tick a quarter of a second after it began.
+  "$headless" --until 5 --trace "$work/trace" --dir "$work" >/dev/null
+  local first
+  first=$(awk '$2 == "PRINT" && $3 == 28 && $4 == 5 { print $1; exit }' "$work/trace")
+  [[ -n $first ]] || fail "the headless runner printed no countdown"
+  wait_for 60 description_page || fail "no description page within 60 s"
+  cp "$work/look.png" "$work/wine-about.png"
+  local tick matched="" differ
+  for tick in $(seq 0 39); do
+    local at
+    at=$(echo "$first + 0.5 * $tick + 0.25" | bc)
+    "$headless" --until "$at" --screenshot "$work/headless.png" --dir "$work" >/dev/null
+    convert "$work/headless.png" -sample 200% "$work/headless-2x.png"
+    differ=$(compare -metric AE "$work/wine-about.png" "$work/headless-2x.png" null: 2>&1 || true)
+    if [[ $differ == 0 ]]; then
+      matched=$tick
+      break
+    fi
+  done
+  if [[ -z $matched ]]; then
+    convert "$work/headless.png" -sample 200% "$work/headless-2x.png"
+    compare "$work/wine-about.png" "$work/headless-2x.png" "$work/difference.png" 2>/dev/null || true
+    mkdir -p "${DRELS_E2E_FAILURES:-${TMPDIR:-/tmp}/drels-e2e-failures}"
+    cp "$work/wine-about.png" "$work/difference.png" \
+      "${DRELS_E2E_FAILURES:-${TMPDIR:-/tmp}/drels-e2e-failures}/"
+    fail "the about screen differs from the headless runner's at every tick of the first" \
+      "countdown (the last by $differ pixels); kept wine-about.png and difference.png in" \
+      "${DRELS_E2E_FAILURES:-${TMPDIR:-/tmp}/drels-e2e-failures}"
+  fi
+  echo "  about screen: pixel for pixel the headless runner's at tick $matched of the countdown"
+  import -window root "$work/whole.png"
+  for band in 1280x32+0+0 1280x32+0+992; do
+    [[ $(convert "$work/whole.png" -crop "$band" +repage -format %c histogram:info:- |
+      grep -o '#[0-9A-F]\{6\}' | sort -u) == "#000000" ]] ||
+      fail "the band $band around the picture is not black"
+  done
+  # Lines of a Windows program's text output end in CR LF.
+  tr -d '\r' <"$work/case/stderr" |
+    grep -qx 'drels_e: no sound (no audio output device); running silent' ||
+    fail "no line saying that it runs silent"
+  [[ $(wc -l <"$work/case/stderr") -eq 1 ]] || fail "more than the one line on stderr"
+  echo "  no sound device: silent, one line"
+  xdotool key --window "$window_id" alt+F4 2>/dev/null || xdotool key alt+F4
+  await_end 30
+  [[ $status -eq 0 ]] || fail "closing the window ended it with status $status, not 0"
+  echo "  closed: status 0"
+}
+
+# What row 1 shows, as in drels_e_e2e.sh: the message field and worm 1's length.
+message_field() { look && cells 1 1 21 | md5sum; }
+length_field() { look && cells 1 57 2 | md5sum; }
+differs_from() { [[ "$("$1")" != "$2" ]]; }
+row_1_grey() { look && shows 1 1 80 AAAAAA; }
+press() {
+  local before
+  before=$(message_field)
+  xdotool key "$1"
+  wait_for 30 differs_from message_field "$before" || fail "$1 changed nothing in the message field"
+}
+
+case_commands() {
+  start "$cross/tests/win32/drels_e_probe.exe"
+  window_up
+  wait_for 60 description_page || fail "no description page within 60 s"
+  xdotool key Tab
+  wait_for 15 command_page || fail "Tab did not end the first countdown"
+  xdotool key Delete
+  wait_for 15 row_1_grey || fail "Delete did not end the second countdown"
+  wait_for 60 worms_moving || fail "no worms moving after the about screen"
+  echo "  Tab and Delete ended the countdowns"
+  press F5
+  local length
+  length=$(length_field)
+  xdotool key F1
+  wait_for 30 differs_from length_field "$length" || fail "F1 did not change worm 1's length"
+  echo "  F5 then F1: worm 1's length changed in the panel"
+  xdotool key Return
+  wait_for 30 test -s DRELS.txt || fail "no DRELS.txt written within 30 s of Enter"
+  xdotool key Return
+  await_end 30
+  [[ $status -eq 0 ]] || fail "drels_e ended with status $status after Enter"
+  [[ $(wc -l <DRELS.txt) -eq 1 ]] || fail "DRELS.txt should hold one line"
+  local line
+  line=$(cat DRELS.txt)
+  [[ ${#line} -eq 56 && $line == *$'\r' ]] || fail "the record is not 55 characters and CR LF: '$line'"
+  [[ $(wc -c <DRELS.txt) -eq 57 ]] || fail "DRELS.txt holds more than the record and its CR LF"
+  local re='^[0-9]{2}-[0-9]{2}-[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},'
+  [[ $line =~ $re ]] || fail "the record has not the expected fields: '$line'"
+  [[ ${line:0:10} == "$(date +%m-%d-%Y)" ]] || fail "the record's date is not today's: '$line'"
+  echo "  Enter: one record of 55 characters and CR LF, status 0"
+}
+
+case_restart() {
+  start "$cross/tests/win32/drels2_probe.exe"
+  window_up
+  local first_window=$window_id
+  recorded() { [[ -s DRELS.txt ]]; }
+  going() { alive && ! recorded; }
+  into_world
+  shorten_until_verdict going
+  recorded || fail "no world ended by a verdict"
+  alive || fail "drels2 ended after the world instead of starting the next"
+  xdotool key x
+  wait_for 20 command_page ||
+    fail "the key pressed in the pause did not end the next world's first countdown"
+  [[ "$(xdotool search --onlyvisible --name '^DRELs' | head -n 1)" == "$first_window" ]] ||
+    fail "drels2 opened a new window for its next world"
+  [[ $(wc -l <DRELS.txt) -eq 1 ]] || fail "DRELS.txt should hold the one world's line"
+  echo "  drels2's next world took the key that waited, in the same window"
+  xdotool key alt+F4
+  await_end 30
+}
+
+case_saver() {
+  start "$cross/app/win32/drels_e.scr" /s
+  window_up
+  # An about screen would show its description page for 20 s before any worm moves.
+  local deadline=$((SECONDS + 60))
+  until worms_moving; do
+    description_page && fail "the saver showed the about screen"
+    ((SECONDS < deadline)) || fail "no worms moving in the saver within 60 s"
+  done
+  echo "  /s: straight in a world"
+  xdotool key x
+  await_end 30
+  [[ $status -eq 0 ]] || fail "a key ended the saver with status $status, not 0"
+  [[ ! -e DRELS.txt ]] || fail "the saver wrote DRELS.txt"
+  [[ ! -s stderr ]] || fail "the saver wrote to stderr"
+  echo "  a key ended it with status 0; no statistics file"
+}
+
+case_preview() {
+  start "$cross/tests/win32/preview_host.exe" "$cross/app/win32/drels_e.scr"
+  # The preview host gives each of its steps 30 s, and the saver 10 s to end.
+  await_end 150
+  sed 's/^/  preview: /' stdout
+  [[ $status -eq 0 ]] || fail "the preview failed (status $status)"
+}
+
+for c in "${cases[@]}"; do
+  echo "case $c"
+  "case_$c"
+  cd "$work"
+done
+echo "Windows files under Wine: all checks passed"
