@@ -24,16 +24,14 @@ here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 source "$here/../e2e/desktop_steps.sh"
 # shellcheck source=tests/e2e/report.sh
 source "$here/../e2e/report.sh"
+# shellcheck source=tests/win32/wine_prefix.sh
+source "$here/wine_prefix.sh"
 
 work=$(mktemp -d)
 pid=""
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-# No Mono and no Gecko: Wine would offer to download them into a fresh prefix.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+wineserver=""
 finish() {
-  "$wineserver" -k 2>/dev/null || true
-  "$wineserver" -w 2>/dev/null || true
+  [[ -n $wineserver ]] && wine_end
   rm -rf "$work"
 }
 trap finish EXIT
@@ -42,12 +40,7 @@ alive() { kill -0 "$pid" 2>/dev/null; }
 ended() { ! alive; }
 
 started=$SECONDS
-wine wineboot --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
-"$wineserver" -w
-# The prefix's sound driver off: the programs find no sound device, and alsa-lib in the
-# Wine process prints nothing of its own on the program's stderr.
-wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null 2>&1
-"$wineserver" -w
+wine_prefix "$work/prefix"
 echo "  a fresh Wine prefix in $((SECONDS - started)) s"
 
 # start FILE ARGS...: starts a Windows file in a scratch directory of its own ($work/case),
