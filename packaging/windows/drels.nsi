@@ -2,8 +2,9 @@
 ;   makensis -DVERSION=1.0.0 -DDIST=/path/to/dist -DOUTFILE=/path/to/setup.exe drels.nsi
 ; The programs go to Program Files\DRELs with Start menu entries, the screen savers to the
 ; system folder, where the Screen Saver settings look for them; an uninstaller removes all of it.
-Unicode true
-!include "x64.nsh"
+; A 64-bit installer, as the programs are: it runs where they run, and its system folder is the
+; 64-bit one, where the Screen Saver settings look.
+Target amd64-unicode
 
 Name "DRELs ${VERSION}"
 OutFile "${OUTFILE}"
@@ -19,11 +20,9 @@ UninstPage uninstConfirm
 UninstPage instfiles
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "DRELs needs 64-bit Windows."
-    Abort
-  ${EndIf}
   SetRegView 64
+  ; For every user: the shared Start menu and Documents.
+  SetShellVarContext all
 FunctionEnd
 
 Section "DRELs"
@@ -32,17 +31,16 @@ Section "DRELs"
   File "${DIST}/drels2.exe"
   File "${DIST}/drels_e2.exe"
   File "${DIST}/README.txt"
-  ; The 64-bit system folder itself, not the 32-bit one an installer is shown by default.
-  ${DisableX64FSRedirection}
   SetOutPath "$SYSDIR"
   File "${DIST}/drels_e.scr"
   File "${DIST}/drels2.scr"
-  ${EnableX64FSRedirection}
 
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  ; The programs write DRELS.txt in the folder they start in: the shortcuts start them in the
+  ; shared Documents folder, which every user may write to (Program Files is not).
+  SetOutPath "$DOCUMENTS"
   CreateDirectory "$SMPROGRAMS\DRELs"
-  CreateShortCut "$SMPROGRAMS\DRELs\DRELs (English).lnk" "$INSTDIR\drels_e.exe" "" "" "" \
-    SW_SHOWNORMAL "" "" "$DOCUMENTS"
+  CreateShortCut "$SMPROGRAMS\DRELs\DRELs (English).lnk" "$INSTDIR\drels_e.exe"
   CreateShortCut "$SMPROGRAMS\DRELs\DRELs (Nederlands).lnk" "$INSTDIR\drels2.exe"
   CreateShortCut "$SMPROGRAMS\DRELs\README.lnk" "$INSTDIR\README.txt"
 
@@ -57,6 +55,7 @@ SectionEnd
 
 Function un.onInit
   SetRegView 64
+  SetShellVarContext all
 FunctionEnd
 
 Section "Uninstall"
@@ -66,10 +65,8 @@ Section "Uninstall"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
-  ${DisableX64FSRedirection}
   Delete "$SYSDIR\drels_e.scr"
   Delete "$SYSDIR\drels2.scr"
-  ${EnableX64FSRedirection}
   Delete "$SMPROGRAMS\DRELs\DRELs (English).lnk"
   Delete "$SMPROGRAMS\DRELs\DRELs (Nederlands).lnk"
   Delete "$SMPROGRAMS\DRELs\README.lnk"

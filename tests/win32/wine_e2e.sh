@@ -12,13 +12,19 @@
 #   preview    drels_e.scr /p HWND makes its window in a small one made by the test, filling it,
 #              draws frames into it (by its own word: Wine shows no drawing of one process in a
 #              window of another) and ends with status 0 when that window goes
+#   keys       the key texts the host gives, on a German layout: function, editing and control
+#              keys by their scan codes, Alt and Ctrl forms, characters of the layout, AltGr as
+#              the layout's third level; Ctrl+C ends the program with status 130
+#   installer  the installer (silent) puts the programs in Program Files and the savers in the
+#              system folder, and its uninstaller removes them
 # usage: wine_e2e.sh CROSS_BUILD_DIR DRELS_HEADLESS [CASE...]
+# CROSS_BUILD_DIR: build-windows/cross, beside build-windows/dist (scripts/build-windows.sh).
 set -euo pipefail
 cross=$(realpath "$1")
 headless=$(realpath "$2")
 shift 2
 cases=("$@")
-[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver preview)
+[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver preview keys installer)
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 # shellcheck source=tests/e2e/desktop_steps.sh
 source "$here/../e2e/desktop_steps.sh"
@@ -52,11 +58,18 @@ start() {
   wine "$@" >"$work/case/stdout" 2>"$work/case/stderr" &
   pid=$!
 }
-# window_up: waits for the window named DRELs and keeps its id in $window_id.
+# window_up: waits for the window named DRELs, keeps its id in $window_id, and waits until it
+# has the focus: keys go to the window that has it, and the window manager may give it to a new
+# window only a while after it appears (a key sent before would go nowhere).
 window_up() {
   window_id=$(timeout 60 xdotool search --sync --onlyvisible --name '^DRELs' | head -n 1) ||
     fail "no window named DRELs within 60 s"
-  timeout 10 xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
+  focused() {
+    [[ "$(xdotool getactivewindow 2>/dev/null)" == "$window_id" ]] && return 0
+    xdotool windowactivate "$window_id" >/dev/null 2>&1 || true
+    return 1
+  }
+  wait_for 15 focused || fail "the window did not get the focus within 15 s"
 }
 # await_end SECONDS: waits that long at most for the program to end; its exit status in $status.
 await_end() {
@@ -207,6 +220,72 @@ case_preview() {
   await_end 150
   sed 's/^/  preview: /' stdout
   [[ $status -eq 0 ]] || fail "the preview failed (status $status)"
+}
+
+# What the key probe printed, one key text a line, as hex.
+printed() { tr -d '\r' <"$work/case/stdout"; }
+has_printed() { [[ $(printed | wc -l) -ge $1 ]]; }
+
+case_keys() {
+  # Wine reads the keyboard's layout when it starts: the German one, with its own '+' key and
+  # AltGr on the right Alt key.
+  setxkbmap de
+  start "$cross/tests/win32/key_probe.exe"
+  window_up
+  # Each press, and the key text it gives (NUL and a scan code, a control character, or the
+  # layout's character).
+  local -a presses=(F5 Delete Tab shift+Tab Return a shift+a alt+a ctrl+a plus minus
+    ISO_Level3_Shift+q ISO_Level3_Shift+8 ctrl+F1 Up)
+  local -a texts=(003f 0053 09 000f 0d 61 41 001e 01 2b 2d 40 5b 005e 0048)
+  local i
+  for i in "${!presses[@]}"; do
+    xdotool key "${presses[$i]}"
+    wait_for 10 has_printed $((i + 1)) || fail "${presses[$i]} gave no key"
+  done
+  setxkbmap us
+  local got
+  mapfile -t got < <(printed)
+  for i in "${!presses[@]}"; do
+    [[ ${got[$i]} == "${texts[$i]}" ]] ||
+      fail "${presses[$i]} gave the key text ${got[$i]}, not ${texts[$i]} (all: ${got[*]})"
+  done
+  [[ ${#got[@]} -eq ${#presses[@]} ]] || fail "more keys than presses: ${got[*]}"
+  echo "  ${#presses[@]} presses gave their PC key texts, AltGr the layout's characters"
+  xdotool key ctrl+c
+  await_end 30
+  [[ $status -eq 130 ]] || fail "Ctrl+C ended the probe with status $status, not 130"
+  tr -d '\r' <"$work/case/stderr" | grep -qx 'key_probe: interrupted' ||
+    fail "Ctrl+C did not say that it interrupted the program"
+  echo "  Ctrl+C: status 130, interrupted"
+}
+
+case_installer() {
+  local setup drive=$WINEPREFIX/drive_c
+  setup=$(ls "$cross"/../dist/drels-*-setup.exe 2>/dev/null | head -n 1)
+  [[ -n $setup ]] || fail "no installer in $cross/../dist"
+  start "$setup" /S
+  await_end 60
+  [[ $status -eq 0 ]] || fail "the installer ended with status $status"
+  local f
+  for f in "Program Files/DRELs/drels_e.exe" "Program Files/DRELs/drels2.exe" \
+    "Program Files/DRELs/drels_e2.exe" "Program Files/DRELs/uninstall.exe" \
+    "windows/system32/drels_e.scr" "windows/system32/drels2.scr"; do
+    [[ -s "$drive/$f" ]] || fail "the installer left no $f"
+  done
+  cmp -s "$drive/windows/system32/drels_e.scr" "$cross/app/win32/drels_e.scr" ||
+    fail "the installed drels_e.scr is not the one built"
+  echo "  installed: the programs in Program Files, the savers in the system folder"
+  # The uninstaller runs a copy of itself from the temporary folder and ends; the copy ends
+  # when it is done, and the wineserver once no Windows process is left.
+  start "$drive/Program Files/DRELs/uninstall.exe" /S
+  await_end 60
+  [[ $status -eq 0 ]] || fail "the uninstaller ended with status $status"
+  timeout 60 "$wineserver" -w || fail "Wine's processes still run 60 s after the uninstaller"
+  for f in "Program Files/DRELs/drels_e.exe" "windows/system32/drels_e.scr" \
+    "windows/system32/drels2.scr"; do
+    [[ ! -e "$drive/$f" ]] || fail "the uninstaller left $f"
+  done
+  echo "  uninstalled: the programs and the savers are gone"
 }
 
 for c in "${cases[@]}"; do
