@@ -15,6 +15,9 @@
 #   keys       the key texts the host gives, on a German layout: function, editing and control
 #              keys by their scan codes, Alt and Ctrl forms, characters of the layout, AltGr as
 #              the layout's third level; Ctrl+C ends the program with status 130
+#   sound      with a sound device (ALSA's null device, through Wine's ALSA driver) the program
+#              says nothing of sound and goes on after each tune: through the about screen's
+#              fanfares into a world with sound
 #   installer  the installer (silent) puts the programs in Program Files and the savers in the
 #              system folder, and its uninstaller removes them
 # usage: wine_e2e.sh CROSS_BUILD_DIR DRELS_HEADLESS [CASE...]
@@ -24,7 +27,7 @@ cross=$(realpath "$1")
 headless=$(realpath "$2")
 shift 2
 cases=("$@")
-[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver preview keys installer)
+[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver preview keys sound installer)
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 # shellcheck source=tests/e2e/desktop_steps.sh
 source "$here/../e2e/desktop_steps.sh"
@@ -52,6 +55,7 @@ echo "  a fresh Wine prefix in $((SECONDS - started)) s"
 # start FILE ARGS...: starts a Windows file in a scratch directory of its own ($work/case),
 # which becomes the current directory, with its output kept there.
 start() {
+  cd "$work"
   rm -rf "$work/case"
   mkdir -p "$work/case"
   cd "$work/case"
@@ -257,6 +261,29 @@ case_keys() {
   tr -d '\r' <"$work/case/stderr" | grep -qx 'key_probe: interrupted' ||
     fail "Ctrl+C did not say that it interrupted the program"
   echo "  Ctrl+C: status 130, interrupted"
+}
+
+case_sound() {
+  # A sound device that takes the samples at the device's pace and plays them nowhere: the
+  # prefix's ALSA driver on, and alsa-lib's default device the null one, for this start only.
+  mkdir -p "$work/home"
+  printf 'pcm.!default {\n  type null\n}\n' >"$work/home/.asoundrc"
+  wine reg delete 'HKCU\Software\Wine\Drivers' /v Audio /f >/dev/null 2>&1
+  "$wineserver" -w
+  HOME=$work/home start "$cross/tests/win32/drels_e_probe.exe"
+  window_up
+  wait_for 60 description_page || fail "no description page within 60 s"
+  xdotool key Tab
+  wait_for 15 command_page || fail "Tab did not end the first countdown"
+  # A key at the last countdown: the world runs with sound, after the closing fanfare.
+  xdotool key Delete
+  wait_for 60 worms_moving || fail "no worms moving after the fanfare that closes the about screen"
+  [[ ! -s stderr ]] || fail "the program said something with a sound device there"
+  echo "  a sound device: no word of it, and the program goes on past its tunes"
+  xdotool key alt+F4
+  await_end 30
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null 2>&1
+  "$wineserver" -w
 }
 
 case_installer() {
