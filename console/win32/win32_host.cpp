@@ -279,6 +279,26 @@ class Win32Desktop final : public Win32Host {
       case WM_SIZE:
         if (video_) video_->Resized();
         return 0;
+      case WM_DPICHANGED:
+        // Moved to a monitor of another pixel density: full screen covers that monitor; a window
+        // takes the size Windows gives it there.
+        if (video_ && kind_ != Kind::Preview) {
+          if (video_->FullScreen()) {
+            video_->EnterFullScreen(false);
+          } else {
+            const auto* suggested = reinterpret_cast<const RECT*>(l);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+          }
+        }
+        return 0;
+      case WM_DISPLAYCHANGE:
+        // The monitor's resolution changed: full screen covers it again.
+        if (video_ && kind_ != Kind::Preview && video_->FullScreen()) {
+          video_->EnterFullScreen(kind_ == Kind::Saver);
+        }
+        return 0;
       case WM_ERASEBKGND:
         return 1;  // the picture and its black border are painted whole
       case WM_PAINT: {

@@ -7,7 +7,8 @@
 #              one line that it runs silent; closing the window ends it with status 0
 #   commands   Tab and Delete end the countdowns, F5 then F1 lengthens worm 1, Enter writes one
 #              55-character record with CR LF and the program ends with status 0
-#   restart    drels2's next world keeps a key that waits, in the same window
+#   restart    Alt+Enter makes a 1280x960 window of drels2's full screen; its next world keeps a
+#              key that waits, in the same window, still a window
 #   saver      drels_e.scr /s starts straight in a world, writes no file, and a key ends it
 #   preview    drels_e.scr /p HWND makes its window in a small one made by the test, filling it,
 #              draws frames into it (by its own word: Wine shows no drawing of one process in a
@@ -183,6 +184,11 @@ case_restart() {
   start "$cross/tests/win32/drels2_probe.exe"
   window_up
   local first_window=$window_id
+  geometry() { xdotool getwindowgeometry "$window_id" | awk '/Geometry:/ {print $2}'; }
+  has_geometry() { [[ "$(geometry)" == "$1" ]]; }
+  wait_for 20 has_geometry 1280x1024 || fail "drels2 did not start full screen: $(geometry)"
+  xdotool key alt+Return
+  wait_for 20 has_geometry 1280x960 || fail "Alt+Enter gave $(geometry), not a 1280x960 window"
   recorded() { [[ -s DRELS.txt ]]; }
   going() { alive && ! recorded; }
   into_world
@@ -194,8 +200,9 @@ case_restart() {
     fail "the key pressed in the pause did not end the next world's first countdown"
   [[ "$(xdotool search --onlyvisible --name '^DRELs' | head -n 1)" == "$first_window" ]] ||
     fail "drels2 opened a new window for its next world"
+  has_geometry 1280x960 || fail "the next world's window is $(geometry), not the 1280x960 window"
   [[ $(wc -l <DRELS.txt) -eq 1 ]] || fail "DRELS.txt should hold the one world's line"
-  echo "  drels2's next world took the key that waited, in the same window"
+  echo "  Alt+Enter: a 1280x960 window; drels2's next world took the key that waited, in it"
   xdotool key alt+F4
   await_end 30
 }
