@@ -20,7 +20,8 @@ class Win32Host : public Host {
   // (resource 1). Without an audio device the host runs silent with the same timing and says
   // so once on stderr, after the program's `name`. The close button ends the program with
   // status 0; Ctrl+C, Ctrl+Break and the end of the session (logging off) with status 130 and
-  // "name: interrupted". No window: nullptr and the reason in `error`.
+  // "name: interrupted" (at the end of the session Windows may end the process first, with a
+  // status of its own). No window: nullptr and the reason in `error`.
   static std::unique_ptr<Win32Host> Open(const std::string& name, std::string& error);
   // A screen saver full screen on the primary monitor, above every other window, without the
   // mouse pointer, silent: a key, a click or a real movement of the mouse ends it with

@@ -19,6 +19,9 @@
 #   sound      with a sound device (ALSA's null device, through Wine's ALSA driver) the program
 #              says nothing of sound and goes on after each tune: through the about screen's
 #              fanfares into a world with sound
+#   faults     DRELS.txt a directory: the message at the foot of the screen, status 1; drels2's
+#              own file gone before its next world: the message, status 1; Ctrl+Break ends the
+#              program at once with status 130, the end of the session at once
 #   installer  the installer (silent) puts the programs in Program Files and the savers in the
 #              system folder, and its uninstaller removes them
 # usage: wine_e2e.sh CROSS_BUILD_DIR DRELS_HEADLESS [CASE...]
@@ -28,7 +31,7 @@ cross=$(realpath "$1")
 headless=$(realpath "$2")
 shift 2
 cases=("$@")
-[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver preview keys sound installer)
+[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver preview keys sound faults installer)
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 # shellcheck source=tests/e2e/desktop_steps.sh
 source "$here/../e2e/desktop_steps.sh"
@@ -291,6 +294,59 @@ case_sound() {
   await_end 30
   wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null 2>&1
   "$wineserver" -w
+}
+
+# The message of a failure in rows 28 to 30: white text, as ShowFailure paints it.
+failure_shown() { look && shows 28 1 80 FFFFFF; }
+
+case_faults() {
+  # The record cannot be written: DRELS.txt is a directory.
+  start "$cross/tests/win32/drels_e_probe.exe"
+  mkdir DRELS.txt
+  window_up
+  into_world
+  xdotool key Return
+  wait_for 30 failure_shown || fail "no message at the foot of the screen when DRELS.txt is a directory"
+  xdotool key Return
+  await_end 30
+  [[ $status -eq 1 ]] || fail "a record that could not be written ended it with status $status, not 1"
+  tr -d '\r' <stderr | grep -q '^cannot open .*DRELS.txt: a directory, not a regular file$' ||
+    fail "no message that DRELS.txt is a directory"
+  echo "  DRELS.txt a directory: the message on the screen and on stderr, status 1"
+
+  # drels2's own file is gone when its next world would start.
+  mkdir -p "$work/own"
+  cp "$cross/tests/win32/drels2_probe.exe" "$work/own/drels2.exe"
+  start "$work/own/drels2.exe"
+  window_up
+  recorded() { [[ -s DRELS.txt ]]; }
+  going() { alive && ! recorded; }
+  into_world
+  shorten_until_verdict going
+  recorded || fail "no world ended by a verdict"
+  mv "$work/own/drels2.exe" "$work/own/drels2.moved"
+  wait_for 30 failure_shown || fail "no message when drels2's own file was gone"
+  xdotool key x
+  await_end 30
+  [[ $status -eq 1 ]] || fail "drels2 without its own file ended with status $status, not 1"
+  tr -d '\r' <stderr | grep -q '^cannot start drels2.exe: .*drels2.exe: ' ||
+    fail "no message that drels2 could not start its next world"
+  echo "  drels2's own file gone: the message on the screen and on stderr, status 1"
+
+  # Ctrl+Break, and the end of the session (wineboot --end-session asks every window).
+  start "$cross/tests/win32/key_probe.exe"
+  window_up
+  xdotool key ctrl+Pause
+  await_end 30
+  [[ $status -eq 130 ]] || fail "Ctrl+Break ended the probe with status $status, not 130"
+  start "$cross/tests/win32/key_probe.exe"
+  window_up
+  wine wineboot --end-session >/dev/null 2>&1 || true
+  # Once every program has had the end of the session, Windows (and Wine) may end them with a
+  # status of its own: only the prompt end and its line are the program's.
+  await_end 30
+  tr -d '\r' <stderr | grep -qx 'key_probe: interrupted' || fail "the end of the session said nothing"
+  echo "  Ctrl+Break: status 130; the end of the session: ended at once, interrupted"
 }
 
 case_installer() {
