@@ -21,11 +21,12 @@ if [[ "${1:-}" == "web" || "${1:-}" == "test" ]]; then
 fi
 
 # The Windows programs: Debian's mingw-w64 builds them, NSIS their installer, zip their archive;
-# the tests run them under Wine (the 64-bit one is enough for them).
-windows_packages=(g++-mingw-w64-x86-64-posix nsis zip wine wine64)
+# the tests run them under Wine (the 64-bit one is enough for them and the installer).
+windows_packages=(g++-mingw-w64-x86-64-posix nsis zip)
 if [[ "${1:-}" == "windows" || "${1:-}" == "test" ]]; then
   packages+=("${windows_packages[@]}")
 fi
+[[ "${1:-}" == "test" ]] && packages+=(wine wine64)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -13,6 +13,7 @@ short=0
 [[ "${1:-}" == "--short" ]] && short=1
 
 if [[ -z "${DISPLAY:-}" || -z "${DRELS_MEASURING_WINDOWS:-}" ]]; then
+  scripts/install-deps.sh test
   scripts/build-windows.sh >/dev/null
   # The Linux program measured beside it: the perf preset's, as measure-performance.sh has it.
   cmake --preset perf >/dev/null

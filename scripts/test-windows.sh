@@ -7,6 +7,7 @@
 #   scripts/test-windows.sh [CASE...]   the cases of wine_e2e.sh (all of them by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
 scripts/build-windows.sh >/dev/null
 [[ -f build/CMakeCache.txt ]] || cmake --preset plain >/dev/null
 cmake --build --preset plain --target drels_headless >/dev/null
