@@ -133,6 +133,18 @@ case_about() {
     fail "no line saying that it runs silent"
   [[ $(wc -l <"$work/case/stderr") -eq 1 ]] || fail "more than the one line on stderr"
   echo "  no sound device: silent, one line"
+  [[ $(xdotool getwindowname "$window_id") == "DRELs (drels_e)" ]] ||
+    fail "the window is titled \"$(xdotool getwindowname "$window_id")\", not \"DRELs (drels_e)\""
+  # The icon of the file's resources, as Wine hands it to the window manager: its 32 x 32
+  # image is packaging/drels.svg as the tree's make_icon draws it at that size.
+  "$cross/../native/tools/make_icon" "$here/../../packaging/drels.svg" 32 "$work/icon32.cpp"
+  local want got
+  want=$(grep -o '0x[0-9a-f]\{8\}' "$work/icon32.cpp" | while read -r p; do echo $((p)); done)
+  got=$(xprop -id "$window_id" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= //' |
+    tr ',' '\n' | tr -d ' ' | head -n 1026)
+  [[ $got == "$(printf '32\n32\n%s' "$want")" ]] ||
+    fail "the window's 32 x 32 icon is not packaging/drels.svg: $(head -c 120 <<<"$got" | tr '\n' ' ')"
+  echo "  titled DRELs (drels_e), with its icon"
   xdotool key --window "$window_id" alt+F4 2>/dev/null || xdotool key alt+F4
   await_end 30
   [[ $status -eq 0 ]] || fail "closing the window ended it with status $status, not 0"
