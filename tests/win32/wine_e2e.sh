@@ -49,6 +49,9 @@ finish() {
 }
 trap finish EXIT
 fail() { fail_with "$work/case/stderr" "$work/case/stdout" -- "$@"; }
+# A step that fails by itself (a tool that ends with an error) says which one it was.
+set -E
+trap 'fail "line $LINENO failed: $BASH_COMMAND"' ERR
 alive() { kill -0 "$pid" 2>/dev/null; }
 ended() { ! alive; }
 
@@ -141,7 +144,7 @@ case_about() {
   local want got
   want=$(grep -o '0x[0-9a-f]\{8\}' "$work/icon32.cpp" | while read -r p; do echo $((p)); done)
   got=$(xprop -id "$window_id" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= //' |
-    tr ',' '\n' | tr -d ' ' | head -n 1026)
+    tr ',' '\n' | tr -d ' ' | sed -n '1,1026p')
   [[ $got == "$(printf '32\n32\n%s' "$want")" ]] ||
     fail "the window's 32 x 32 icon is not packaging/drels.svg: $(head -c 120 <<<"$got" | tr '\n' ' ')"
   echo "  titled DRELs (drels_e), with its icon"
