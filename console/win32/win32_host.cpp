@@ -274,7 +274,14 @@ class Win32Desktop final : public Win32Host {
       case WM_QUERYENDSESSION:
         return TRUE;
       case WM_ENDSESSION:
-        if (w != 0) sessionEnds_ = true;
+        // Windows may end the process at any moment once this returns: the line is said now.
+        if (w != 0 && !sessionEnds_) {
+          sessionEnds_ = true;
+          if (!interruptedLine_.empty()) {
+            std::fprintf(stderr, "%s\n", interruptedLine_.c_str());
+            std::fflush(stderr);
+          }
+        }
         return 0;
       case WM_SIZE:
         if (video_) video_->Resized();
@@ -421,7 +428,8 @@ class Win32Desktop final : public Win32Host {
     if (kind_ == Kind::Preview && !IsWindow(parent_)) gone_ = true;
     if (interrupted_ || sessionEnds_) {
       if (audio_) audio_->Stop();
-      throw Stop{Stop::Then::EndProgram, kInterruptedStatus, interruptedLine_};
+      throw Stop{Stop::Then::EndProgram, kInterruptedStatus,
+                 sessionEnds_ ? std::string() : interruptedLine_};
     }
     if (closed_ || gone_ || userActive_) {
       if (audio_) audio_->Stop();

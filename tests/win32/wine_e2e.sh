@@ -69,19 +69,55 @@ start() {
   wine "$@" >"$work/case/stdout" 2>"$work/case/stderr" &
   pid=$!
 }
-# window_up: waits for the window named DRELs, keeps its id in $window_id, and waits until it
-# has the focus: keys go to the window that has it, and the window manager may give it to a new
+# window_up [no-click]: waits for the window named DRELs, keeps its id in $window_id, and waits
+# until it has the focus: keys go to the window that has it, and the window manager may give it to a new
 # window only a while after it appears (a key sent before would go nowhere).
 window_up() {
   window_id=$(timeout 60 xdotool search --sync --onlyvisible --name '^DRELs' | head -n 1) ||
     fail "no window named DRELs within 60 s"
+  # The window manager's active window, and the X server's input focus, which keys follow.
   focused() {
-    [[ "$(xdotool getactivewindow 2>/dev/null)" == "$window_id" ]] && return 0
+    [[ "$(xdotool getactivewindow 2>/dev/null)" == "$window_id" &&
+      "$(xdotool getwindowfocus 2>/dev/null)" == "$window_id" ]] && return 0
     xdotool windowactivate "$window_id" >/dev/null 2>&1 || true
     return 1
   }
   wait_for 15 focused || fail "the window did not get the focus within 15 s"
+  # A click in the window (the program takes no mouse input) makes it Wine's foreground window
+  # as a user's click would, before the first key; a saver would end by it.
+  if [[ ${1:-} != no-click ]]; then
+    xdotool mousemove --window "$window_id" 20 20 click 1
+    wait_for 15 focused || fail "the window lost the focus to the click"
+  fi
 }
+# first_key KEY CHECK...: presses KEY, the first key a new window gets, and waits up to 15 s
+# until CHECK succeeds; fails, saying where the focus was. (On a machine loaded far beyond its
+# cores, Wine has been seen to let such a key go by while its window had the focus.)
+first_key() {
+  local key=$1
+  shift
+  xdotool key "$key"
+  wait_for 15 "$@" && return 0
+  echo "  ($key changed nothing within 15 s; $(focus_said))"
+  return 1
+}
+# focus_said: which windows have the focus and which are shown, in words.
+focus_said() {
+  local w names=""
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    names+=" \"$(xdotool getwindowname "$w" 2>/dev/null)\""
+  done
+  echo "focus: \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\", active:" \
+    "\"$(xdotool getactivewindow getwindowname 2>/dev/null)\", shown:$names"
+}
+# into_world: both countdowns of the about screen ended by Space, then the worms moving.
+into_world() {
+  wait_for 60 description_page || fail "no description page within 60 s"
+  first_key space command_page || fail "Space did not end the first countdown"
+  xdotool key space
+  wait_for 60 worms_moving || fail "no worms moving after Space ended the second countdown"
+}
+
 # await_end SECONDS: waits that long at most for the program to end; its exit status in $status.
 await_end() {
   wait_for "$1" ended || fail "the program still runs $1 s after it should have ended"
@@ -170,8 +206,7 @@ case_commands() {
   start "$cross/tests/win32/drels_e_probe.exe"
   window_up
   wait_for 60 description_page || fail "no description page within 60 s"
-  xdotool key Tab
-  wait_for 15 command_page || fail "Tab did not end the first countdown"
+  first_key Tab command_page || fail "Tab did not end the first countdown"
   xdotool key Delete
   wait_for 15 row_1_grey || fail "Delete did not end the second countdown"
   wait_for 60 worms_moving || fail "no worms moving after the about screen"
@@ -205,8 +240,8 @@ case_restart() {
   geometry() { xdotool getwindowgeometry "$window_id" | awk '/Geometry:/ {print $2}'; }
   has_geometry() { [[ "$(geometry)" == "$1" ]]; }
   wait_for 20 has_geometry 1280x1024 || fail "drels2 did not start full screen: $(geometry)"
-  xdotool key alt+Return
-  wait_for 20 has_geometry 1280x960 || fail "Alt+Enter gave $(geometry), not a 1280x960 window"
+  first_key alt+Return has_geometry 1280x960 ||
+    fail "Alt+Enter gave $(geometry), not a 1280x960 window"
   recorded() { [[ -s DRELS.txt ]]; }
   going() { alive && ! recorded; }
   into_world
@@ -227,7 +262,7 @@ case_restart() {
 
 case_saver() {
   start "$cross/app/win32/drels_e.scr" /s
-  window_up
+  window_up no-click
   # An about screen would show its description page for 20 s before any worm moves.
   local deadline=$((SECONDS + 60))
   until worms_moving; do
@@ -298,8 +333,7 @@ case_sound() {
   HOME=$work/home start "$cross/tests/win32/drels_e_probe.exe"
   window_up
   wait_for 60 description_page || fail "no description page within 60 s"
-  xdotool key Tab
-  wait_for 15 command_page || fail "Tab did not end the first countdown"
+  first_key Tab command_page || fail "Tab did not end the first countdown"
   # A key at the last countdown: the world runs with sound, after the closing fanfare.
   xdotool key Delete
   wait_for 60 worms_moving || fail "no worms moving after the fanfare that closes the about screen"
