@@ -70,8 +70,8 @@ start() {
   pid=$!
 }
 # window_up [no-click]: waits for the window named DRELs, keeps its id in $window_id, and waits
-# until it has the focus: keys go to the window that has it, and the window manager may give it to a new
-# window only a while after it appears (a key sent before would go nowhere).
+# until it has the focus: keys go to the window that has it, and the window manager may give it
+# to a new window only a while after it appears (a key sent before would go nowhere).
 window_up() {
   window_id=$(timeout 60 xdotool search --sync --onlyvisible --name '^DRELs' | head -n 1) ||
     fail "no window named DRELs within 60 s"
