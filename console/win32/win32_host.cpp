@@ -8,6 +8,7 @@
 
 #include "console/changed_rects.h"
 #include "console/stop.h"
+#include "console/wait_loop.h"
 #include "console/win32/win32_audio.h"
 #include "console/win32/win32_file.h"
 #include "console/win32/win32_keys.h"
@@ -455,13 +456,10 @@ class Win32Desktop final : public Win32Host {
   // It wakes for messages, for the next frame that is due and for the sound device; otherwise
   // it sleeps, so a long wait costs next to no processor time.
   void WaitUntil(double end, const std::function<bool()>& done) {
-    for (;;) {
-      PumpEvents();
-      if (done()) return;
-      const double now = clock_.Steady();
-      if (now >= end) return;
-      SleepFor(std::min(end, video_->NextFrameDue(changes_)) - now);
-    }
+    SleepUntil(
+        end, done, [this] { PumpEvents(); }, [this] { return clock_.Steady(); },
+        [this] { return video_->NextFrameDue(changes_); },
+        [this](double seconds) { SleepFor(seconds); });
   }
 
   void SleepFor(double seconds) {
