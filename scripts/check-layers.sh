@@ -2,7 +2,7 @@
 # Fails when a file includes a folder of the tree that is not below its own layer. From the
 # bottom: console/ (uses nothing else of the tree), console/posix/ (what the POSIX hosts share,
 # over console/), its hosts console/sdl/ and console/headless/ (console/ and console/posix/) and
-# console/web/ (console/ only), builds/ (data, uses nothing of the tree), program/ (console/
+# console/web/ and console/win32/ (console/ only), builds/ (data, uses nothing of the tree), program/ (console/
 # without its hosts, and builds/), then app/, bench/ and tests/, which may use them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +14,7 @@ declare -A allowed=(
   [console/sdl]='^console/([^/]+|posix/[^/]+|sdl/[^/]+)$'
   [console/headless]='^console/([^/]+|posix/[^/]+|headless/[^/]+)$'
   [console/web]='^console/([^/]+|web/[^/]+)$'
+  [console/win32]='^console/([^/]+|win32/[^/]+)$'
   [builds]='^builds/'
   [program]='^(console/[^/]+|builds/[^/]+|program/[^/]+)$'
 )

@@ -16,7 +16,7 @@ case "${1:-}" in
   *) seconds=$1 ;;
 esac
 
-targets=(music text_format runner_arguments sdl_keys saver_options)
+targets=(music text_format runner_arguments sdl_keys saver_options windows_saver_options)
 build=build-fuzz
 
 scripts/install-deps.sh test

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (with "test": and testing; with "web": the web pages;
-# with "web-test": the web pages and their tests in the three browser engines) needs, when missing.
+# with "web-test": the web pages and their tests in the three browser engines; with "windows":
+# the Windows programs) needs, when missing.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev zlib1g-dev unifont)
@@ -24,6 +25,14 @@ if [[ "${1:-}" == "web" || "${1:-}" == "web-test" || "${1:-}" == "test" ]]; then
   command -v npm >/dev/null || packages+=(npm)
 fi
 [[ "${1:-}" == "web-test" || "${1:-}" == "test" ]] && packages+=("${web_test_packages[@]}")
+
+# The Windows programs: Debian's mingw-w64 builds them, NSIS their installer, zip their archive;
+# the tests run them under Wine (the 64-bit one is enough for them and the installer).
+windows_packages=(g++-mingw-w64-x86-64-posix nsis zip)
+if [[ "${1:-}" == "windows" || "${1:-}" == "test" ]]; then
+  packages+=("${windows_packages[@]}")
+fi
+[[ "${1:-}" == "test" ]] && packages+=(wine wine64)
 
 missing=()
 for p in "${packages[@]}"; do

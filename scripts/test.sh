@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the plain build, then the
 # same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then the format check, the
-# web pages in a browser, a short run of the fuzz targets and a short run of the performance
-# measurement.
+# web pages in a browser, the Windows files under Wine, a short run of the fuzz targets and a
+# short run of the performance measurement.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -24,6 +24,9 @@ scripts/check-builds.sh
 # The web pages, built with emscripten and tested in Debian's Chromium, Firefox ESR and WebKit,
 # compared with the pictures of the plain build's headless runner.
 DRELS_HEADLESS_RUNNER=build/app/drels_headless scripts/test-web.sh
+
+# The Windows programs and screen savers, built with mingw-w64 and tested under Wine.
+scripts/test-windows.sh
 
 # The fuzz targets, about 10 s each: a crash, a broken property, a hang or a leak fails the run.
 scripts/fuzz.sh --short

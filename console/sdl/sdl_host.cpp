@@ -21,6 +21,7 @@
 #include "console/sdl/server_keys.h"
 #include "console/sdl/signal_wake.h"
 #include "console/stop.h"
+#include "console/wait_loop.h"
 
 namespace drels {
 namespace {
@@ -206,16 +207,15 @@ class SdlDesktop final : public SdlHost {
   // It wakes for events and for the next frame that is due; otherwise it sleeps, so a long
   // wait costs next to no processor time.
   void WaitUntil(Clock::time_point end, const std::function<bool()>& done) {
-    for (;;) {
-      PumpEvents();
-      if (done()) return;
-      const Clock::time_point now = Clock::now();
-      if (now >= end) return;
-      Clock::time_point wake = end;
-      if (video_) wake = std::min(wake, video_->NextFrameDue(changes_));
-      if (audio_) wake = std::min(wake, audio_->CloseDue());
-      SleepFor(wake - now);
-    }
+    SleepUntil(
+        end, done, [this] { PumpEvents(); }, [] { return Clock::now(); },
+        [this] {
+          Clock::time_point wake = Clock::time_point::max();
+          if (video_) wake = std::min(wake, video_->NextFrameDue(changes_));
+          if (audio_) wake = std::min(wake, audio_->CloseDue());
+          return wake;
+        },
+        [this](Clock::duration span) { SleepFor(span); });
   }
 
   // One sleep for the whole span, rounded up to SDL's whole milliseconds: a wait that ended

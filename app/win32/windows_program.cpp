@@ -1,0 +1,114 @@
+#include "app/win32/windows_program.h"
+
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/windows_saver_options.h"
+#include "builds/build.h"
+#include "console/console.h"
+#include "console/win32/win32_host.h"
+#include "console/win32/win32_text.h"
+#include "program/run_program.h"
+
+namespace drels {
+namespace {
+
+using Mode = WindowsSaverOptions::Mode;
+using OpenHost = std::function<std::unique_ptr<Win32Host>(std::string& error)>;
+
+// The arguments as Windows gives them, in UTF-8, without the program's name.
+std::vector<std::string> Arguments() {
+  int count = 0;
+  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 1; words != nullptr && i < count; ++i) args.push_back(Utf8Of(words[i]));
+  if (words != nullptr) LocalFree(words);
+  return args;
+}
+
+int RunOn(const Build& build, const char* programName, const OpenHost& open) {
+  try {
+    std::string error;
+    std::unique_ptr<Win32Host> host = open(error);
+    if (!host) {
+      std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
+      return 1;
+    }
+    Console console(*host);
+    return RunProgram(console, build);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", programName, e.what());
+    return 1;
+  }
+}
+
+std::string Usage(const char* name) {
+  const std::string n = name;
+  return "usage: " + n + "             the program, full screen\n" + "       " + n +
+         " /s          the screen saver, full screen\n" + "       " + n +
+         " /p HWND     the screen saver in the preview window HWND\n" + "       " + n +
+         " /c[:HWND]   the screen saver's settings (it has none)\n" + "       " + n +
+         " /?          this text\n" + "       " + n + " --version   the program's version\n" +
+         "The .scr files start their settings without arguments. /p:HWND and /c HWND are the\n"
+         "same; the letters may be either case. Exit status: 0 stopped (Enter, the window\n"
+         "closed, the screen saver ended), 1 failed, 2 bad arguments, 130 interrupted (Ctrl+C,\n"
+         "Ctrl+Break, the session ended).\n";
+}
+
+// The settings box of a saver that has nothing to set, owned by the settings' window.
+int ShowSettings(const char* programName, std::uint64_t owner) {
+  HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner));
+  if (window != nullptr && !IsWindow(window)) window = nullptr;
+  const std::wstring title = WideOf(std::string("DRELs (") + programName + ")");
+  MessageBoxW(window,
+              L"This screen saver has nothing to set: it shows a world of DRELs, as the "
+              L"program leaves it when nobody answers its about screen, silent and without "
+              L"its panel.",
+              title.c_str(), MB_OK | MB_ICONINFORMATION);
+  return 0;
+}
+
+}  // namespace
+
+int RunWindowsProgram(const Build& build, const char* programName, bool saverFile) {
+  WindowsSaverOptions options;
+  std::string error;
+  if (!ReadWindowsSaverOptions(Arguments(), saverFile, options, error)) {
+    std::fprintf(stderr, "%s: %s\n%s", programName, error.c_str(), Usage(programName).c_str());
+    return 2;
+  }
+  switch (options.mode) {
+    case Mode::Help:
+      std::fputs(Usage(programName).c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case Mode::Version:
+      std::printf("%s (DRELs) %s\n", programName, DRELS_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case Mode::Settings:
+      return ShowSettings(programName, options.window);
+    case Mode::FullScreen:
+      return RunOn(UnattendedOf(build), programName,
+                   [programName](std::string& e) { return Win32Host::OpenSaver(programName, e); });
+    case Mode::Preview: {
+      HWND parent = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(options.window));
+      return RunOn(UnattendedOf(build), programName, [parent, programName](std::string& e) {
+        return Win32Host::OpenPreview(parent, programName, e);
+      });
+    }
+    case Mode::Program:
+      break;
+  }
+  return RunOn(build, programName,
+               [programName](std::string& e) { return Win32Host::Open(programName, e); });
+}
+
+}  // namespace drels

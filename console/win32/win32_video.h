@@ -1,0 +1,68 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "console/changed_rects.h"
+#include "console/picture_scaler.h"
+#include "console/screen.h"
+
+namespace drels {
+
+// What a window shows: the 640 x 480 picture scaled by the largest whole factor that fits its
+// client area, centred on black, nearest-neighbour (shrunk to fit in a window smaller than the
+// picture, as the Screen Saver settings' preview is). The colour indices go to GDI as they are,
+// as an 8-bit bitmap with the 16-colour palette, and only the rectangles that changed are sent,
+// each by one StretchDIBits.
+class Win32Video {
+ public:
+  explicit Win32Video(HWND window);
+  Win32Video(const Win32Video&) = delete;
+  Win32Video& operator=(const Win32Video&) = delete;
+
+  // The client area has a new size: the picture is fitted anew and shown whole.
+  void Resized();
+  // Shows the `changes` of `screen` if there are any (or all must be shown again), but no
+  // sooner than one refresh of the display after the last frame. `now` in seconds.
+  void Present(const Screen& screen, PictureChanges& changes, double now);
+  // When the next frame is due, in seconds: the earliest moment Present will show a change
+  // that waits; a very large value when nothing waits.
+  double NextFrameDue(const PictureChanges& changes) const;
+  // Paints all of it now, the picture as it is and the black around it (WM_PAINT).
+  void Paint(HDC dc, const Screen& screen);
+
+  // Full screen on the window's monitor to a window and back (Alt+Enter); the window never
+  // smaller than the picture.
+  void ToggleFullScreen();
+  bool FullScreen() const { return fullScreen_; }
+  // Covers the monitor the window is on (or the primary one, when `primary`), without a frame.
+  void EnterFullScreen(bool primary);
+  // The smallest size of the window in its present style: a client area of 640 x 480.
+  SIZE SmallestWindow() const;
+  // How many frames were presented, GDI drawing all of each.
+  std::uint64_t Frames() const { return frames_; }
+
+ private:
+  void Fit();
+  // False when GDI drew nothing.
+  bool DrawRect(HDC dc, const Screen& screen, const PictureRect& rect);
+  void FillBorders(HDC dc);
+  void ReadRefreshRate();
+
+  HWND window_;
+  struct PaletteBitmap {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[16];
+  } bitmap_{};
+  PictureScaler scaler_;
+  RECT client_{};
+  bool whole_ = true;  // the picture is at a whole factor (else shrunk: always sent whole)
+  bool redraw_ = true;
+  bool fullScreen_ = false;
+  double framePeriod_ = 1.0 / 60;
+  double lastFrame_ = -1e9;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace drels

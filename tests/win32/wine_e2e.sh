@@ -1,0 +1,435 @@
+#!/usr/bin/env bash
+# The Windows files end to end under Wine, on the virtual display that with-display.sh provides,
+# in a Wine prefix of their own made here (without a sound driver, so that the programs find no
+# sound device). Each case starts a file as a user would and watches the screen:
+#   about      drels_e.exe's first picture of its about screen is the headless runner's of the
+#              same moment, pixel for pixel, at twice the size and centred on black; it says in
+#              one line that it runs silent; closing the window ends it with status 0
+#   commands   Tab and Delete end the countdowns, F5 then F1 lengthens worm 1, Enter writes one
+#              55-character record with CR LF and the program ends with status 0
+#   restart    Alt+Enter makes a 1280x960 window of drels2's full screen; its next world keeps a
+#              key that waits, in the same window, still a window
+#   saver      drels_e.scr /s starts straight in a world, writes no file, and a key ends it
+#   preview    drels_e.scr /p HWND makes its window in a small one made by the test, filling it,
+#              draws frames into it (by its own word: Wine shows no drawing of one process in a
+#              window of another) and ends with status 0 when that window goes
+#   keys       the key texts the host gives, on a German layout: function, editing and control
+#              keys by their scan codes, Alt and Ctrl forms, characters of the layout, AltGr as
+#              the layout's third level; Ctrl+C ends the program with status 130
+#   sound      with a sound device (ALSA's null device, through Wine's ALSA driver) the program
+#              says nothing of sound and goes on after each tune: through the about screen's
+#              fanfares into a world with sound
+#   faults     DRELS.txt a directory: the message at the foot of the screen, status 1; drels2's
+#              own file gone before its next world: the message, status 1; Ctrl+Break ends the
+#              program at once with status 130, the end of the session at once
+#   installer  the installer (silent) puts the programs in Program Files and the savers in the
+#              system folder, and its uninstaller removes them
+# usage: wine_e2e.sh CROSS_BUILD_DIR DRELS_HEADLESS [CASE...]
+# CROSS_BUILD_DIR: build-windows/cross, beside build-windows/dist (scripts/build-windows.sh).
+set -euo pipefail
+cross=$(realpath "$1")
+headless=$(realpath "$2")
+shift 2
+cases=("$@")
+[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver preview keys sound faults installer)
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+# shellcheck source=tests/e2e/desktop_steps.sh
+source "$here/../e2e/desktop_steps.sh"
+# shellcheck source=tests/e2e/report.sh
+source "$here/../e2e/report.sh"
+# shellcheck source=tests/win32/wine_prefix.sh
+source "$here/wine_prefix.sh"
+
+work=$(mktemp -d)
+pid=""
+wineserver=""
+finish() {
+  [[ -n $wineserver ]] && wine_end
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() { fail_with "$work/case/stderr" "$work/case/stdout" -- "$@"; }
+# A step that fails by itself (a tool that ends with an error) says which one it was.
+set -E
+trap 'fail "line $LINENO failed: $BASH_COMMAND"' ERR
+alive() { kill -0 "$pid" 2>/dev/null; }
+ended() { ! alive; }
+
+started=$SECONDS
+wine_prefix "$work/prefix"
+echo "  a fresh Wine prefix in $((SECONDS - started)) s"
+
+# start FILE ARGS...: starts a Windows file in a scratch directory of its own ($work/case),
+# which becomes the current directory, with its output kept there.
+start() {
+  cd "$work"
+  rm -rf "$work/case"
+  mkdir -p "$work/case"
+  cd "$work/case"
+  wine "$@" >"$work/case/stdout" 2>"$work/case/stderr" &
+  pid=$!
+}
+# window_up [no-click]: waits for the window named DRELs, keeps its id in $window_id, and waits
+# until it has the focus: keys go to the window that has it, and the window manager may give it
+# to a new window only a while after it appears (a key sent before would go nowhere).
+window_up() {
+  window_id=$(timeout 60 xdotool search --sync --onlyvisible --name '^DRELs' | head -n 1) ||
+    fail "no window named DRELs within 60 s"
+  # The window manager's active window, and the X server's input focus, which keys follow.
+  focused() {
+    [[ "$(xdotool getactivewindow 2>/dev/null)" == "$window_id" &&
+      "$(xdotool getwindowfocus 2>/dev/null)" == "$window_id" ]] && return 0
+    xdotool windowactivate "$window_id" >/dev/null 2>&1 || true
+    return 1
+  }
+  wait_for 15 focused || fail "the window did not get the focus within 15 s"
+  # A click in the window (the program takes no mouse input) makes it Wine's foreground window
+  # as a user's click would, before the first key; a saver would end by it.
+  if [[ ${1:-} != no-click ]]; then
+    xdotool mousemove --window "$window_id" 20 20 click 1
+    wait_for 15 focused || fail "the window lost the focus to the click"
+  fi
+}
+# first_key KEY CHECK...: presses KEY, the first key a new window gets, and waits up to 15 s
+# until CHECK succeeds; fails, saying where the focus was. (On a machine loaded far beyond its
+# cores, Wine has been seen to let such a key go by while its window had the focus.)
+first_key() {
+  local key=$1
+  shift
+  xdotool key "$key"
+  wait_for 15 "$@" && return 0
+  echo "  ($key changed nothing within 15 s; $(focus_said))"
+  return 1
+}
+# focus_said: which windows have the focus and which are shown, in words.
+focus_said() {
+  local w names=""
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    names+=" \"$(xdotool getwindowname "$w" 2>/dev/null)\""
+  done
+  echo "focus: \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\", active:" \
+    "\"$(xdotool getactivewindow getwindowname 2>/dev/null)\", shown:$names"
+}
+# into_world: both countdowns of the about screen ended by Space, then the worms moving.
+into_world() {
+  wait_for 60 description_page || fail "no description page within 60 s"
+  first_key space command_page || fail "Space did not end the first countdown"
+  xdotool key space
+  wait_for 60 worms_moving || fail "no worms moving after Space ended the second countdown"
+}
+
+# await_end SECONDS: waits that long at most for the program to end; its exit status in $status.
+await_end() {
+  wait_for "$1" ended || fail "the program still runs $1 s after it should have ended"
+  status=0
+  wait "$pid" || status=$?
+  pid=""
+}
+
+case_about() {
+  start "$cross/app/win32/drels_e.exe"
+  window_up
+  # The moment the picture shows: the tick of the first countdown it was taken in. The headless
+  # runner shows that tick a quarter of a second after it began.
+  "$headless" --until 5 --trace "$work/trace" --dir "$work" >/dev/null
+  local first
+  first=$(awk '$2 == "PRINT" && $3 == 28 && $4 == 5 { print $1; exit }' "$work/trace")
+  [[ -n $first ]] || fail "the headless runner printed no countdown"
+  wait_for 60 description_page || fail "no description page within 60 s"
+  cp "$work/look.png" "$work/wine-about.png"
+  local tick matched="" differ
+  for tick in $(seq 0 39); do
+    local at
+    at=$(echo "$first + 0.5 * $tick + 0.25" | bc)
+    "$headless" --until "$at" --screenshot "$work/headless.png" --dir "$work" >/dev/null
+    convert "$work/headless.png" -sample 200% "$work/headless-2x.png"
+    differ=$(compare -metric AE "$work/wine-about.png" "$work/headless-2x.png" null: 2>&1 || true)
+    if [[ $differ == 0 ]]; then
+      matched=$tick
+      break
+    fi
+  done
+  if [[ -z $matched ]]; then
+    convert "$work/headless.png" -sample 200% "$work/headless-2x.png"
+    compare "$work/wine-about.png" "$work/headless-2x.png" "$work/difference.png" 2>/dev/null || true
+    mkdir -p "${DRELS_E2E_FAILURES:-${TMPDIR:-/tmp}/drels-e2e-failures}"
+    cp "$work/wine-about.png" "$work/difference.png" \
+      "${DRELS_E2E_FAILURES:-${TMPDIR:-/tmp}/drels-e2e-failures}/"
+    fail "the about screen differs from the headless runner's at every tick of the first" \
+      "countdown (the last by $differ pixels); kept wine-about.png and difference.png in" \
+      "${DRELS_E2E_FAILURES:-${TMPDIR:-/tmp}/drels-e2e-failures}"
+  fi
+  echo "  about screen: pixel for pixel the headless runner's at tick $matched of the countdown"
+  import -window root "$work/whole.png"
+  for band in 1280x32+0+0 1280x32+0+992; do
+    [[ $(convert "$work/whole.png" -crop "$band" +repage -format %c histogram:info:- |
+      grep -o '#[0-9A-F]\{6\}' | sort -u) == "#000000" ]] ||
+      fail "the band $band around the picture is not black"
+  done
+  # Lines of a Windows program's text output end in CR LF.
+  tr -d '\r' <"$work/case/stderr" |
+    grep -qx 'drels_e: no sound (no audio output device); running silent' ||
+    fail "no line saying that it runs silent"
+  [[ $(wc -l <"$work/case/stderr") -eq 1 ]] || fail "more than the one line on stderr"
+  echo "  no sound device: silent, one line"
+  [[ $(xdotool getwindowname "$window_id") == "DRELs (drels_e)" ]] ||
+    fail "the window is titled \"$(xdotool getwindowname "$window_id")\", not \"DRELs (drels_e)\""
+  # The icon of the file's resources, as Wine hands it to the window manager: its 32 x 32
+  # image is packaging/drels.svg as the tree's make_icon draws it at that size.
+  "$cross/../native/tools/make_icon" "$here/../../packaging/drels.svg" 32 "$work/icon32.cpp"
+  local want got
+  want=$(grep -o '0x[0-9a-f]\{8\}' "$work/icon32.cpp" | while read -r p; do echo $((p)); done)
+  got=$(xprop -id "$window_id" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= //' |
+    tr ',' '\n' | tr -d ' ' | sed -n '1,1026p')
+  [[ $got == "$(printf '32\n32\n%s' "$want")" ]] ||
+    fail "the window's 32 x 32 icon is not packaging/drels.svg: $(head -c 120 <<<"$got" | tr '\n' ' ')"
+  echo "  titled DRELs (drels_e), with its icon"
+  xdotool key --window "$window_id" alt+F4 2>/dev/null || xdotool key alt+F4
+  await_end 30
+  [[ $status -eq 0 ]] || fail "closing the window ended it with status $status, not 0"
+  echo "  closed: status 0"
+}
+
+# What row 1 shows, as in drels_e_e2e.sh: the message field and worm 1's length.
+message_field() { look && cells 1 1 21 | md5sum; }
+length_field() { look && cells 1 57 2 | md5sum; }
+differs_from() { [[ "$("$1")" != "$2" ]]; }
+row_1_grey() { look && shows 1 1 80 AAAAAA; }
+press() {
+  local before
+  before=$(message_field)
+  xdotool key "$1"
+  wait_for 30 differs_from message_field "$before" || fail "$1 changed nothing in the message field"
+}
+
+case_commands() {
+  start "$cross/tests/win32/drels_e_probe.exe"
+  window_up
+  wait_for 60 description_page || fail "no description page within 60 s"
+  first_key Tab command_page || fail "Tab did not end the first countdown"
+  xdotool key Delete
+  wait_for 15 row_1_grey || fail "Delete did not end the second countdown"
+  wait_for 60 worms_moving || fail "no worms moving after the about screen"
+  echo "  Tab and Delete ended the countdowns"
+  press F5
+  local length
+  length=$(length_field)
+  xdotool key F1
+  wait_for 30 differs_from length_field "$length" || fail "F1 did not change worm 1's length"
+  echo "  F5 then F1: worm 1's length changed in the panel"
+  xdotool key Return
+  wait_for 30 test -s DRELS.txt || fail "no DRELS.txt written within 30 s of Enter"
+  xdotool key Return
+  await_end 30
+  [[ $status -eq 0 ]] || fail "drels_e ended with status $status after Enter"
+  [[ $(wc -l <DRELS.txt) -eq 1 ]] || fail "DRELS.txt should hold one line"
+  local line
+  line=$(cat DRELS.txt)
+  [[ ${#line} -eq 56 && $line == *$'\r' ]] || fail "the record is not 55 characters and CR LF: '$line'"
+  [[ $(wc -c <DRELS.txt) -eq 57 ]] || fail "DRELS.txt holds more than the record and its CR LF"
+  local re='^[0-9]{2}-[0-9]{2}-[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},'
+  [[ $line =~ $re ]] || fail "the record has not the expected fields: '$line'"
+  [[ ${line:0:10} == "$(date +%m-%d-%Y)" ]] || fail "the record's date is not today's: '$line'"
+  echo "  Enter: one record of 55 characters and CR LF, status 0"
+}
+
+case_restart() {
+  start "$cross/tests/win32/drels2_probe.exe"
+  window_up
+  local first_window=$window_id
+  geometry() { xdotool getwindowgeometry "$window_id" | awk '/Geometry:/ {print $2}'; }
+  has_geometry() { [[ "$(geometry)" == "$1" ]]; }
+  wait_for 20 has_geometry 1280x1024 || fail "drels2 did not start full screen: $(geometry)"
+  first_key alt+Return has_geometry 1280x960 ||
+    fail "Alt+Enter gave $(geometry), not a 1280x960 window"
+  recorded() { [[ -s DRELS.txt ]]; }
+  going() { alive && ! recorded; }
+  into_world
+  shorten_until_verdict going
+  recorded || fail "no world ended by a verdict"
+  alive || fail "drels2 ended after the world instead of starting the next"
+  xdotool key x
+  wait_for 20 command_page ||
+    fail "the key pressed in the pause did not end the next world's first countdown"
+  [[ "$(xdotool search --onlyvisible --name '^DRELs' | head -n 1)" == "$first_window" ]] ||
+    fail "drels2 opened a new window for its next world"
+  has_geometry 1280x960 || fail "the next world's window is $(geometry), not the 1280x960 window"
+  [[ $(wc -l <DRELS.txt) -eq 1 ]] || fail "DRELS.txt should hold the one world's line"
+  echo "  Alt+Enter: a 1280x960 window; drels2's next world took the key that waited, in it"
+  xdotool key alt+F4
+  await_end 30
+}
+
+case_saver() {
+  start "$cross/app/win32/drels_e.scr" /s
+  window_up no-click
+  # An about screen would show its description page for 20 s before any worm moves.
+  local deadline=$((SECONDS + 60))
+  until worms_moving; do
+    description_page && fail "the saver showed the about screen"
+    ((SECONDS < deadline)) || fail "no worms moving in the saver within 60 s"
+  done
+  echo "  /s: straight in a world"
+  xdotool key x
+  await_end 30
+  [[ $status -eq 0 ]] || fail "a key ended the saver with status $status, not 0"
+  [[ ! -e DRELS.txt ]] || fail "the saver wrote DRELS.txt"
+  [[ ! -s stderr ]] || fail "the saver wrote to stderr"
+  echo "  a key ended it with status 0; no statistics file"
+}
+
+case_preview() {
+  start "$cross/tests/win32/preview_host.exe" "$cross/app/win32/drels_e.scr"
+  # The preview host gives each of its steps 30 s, and the saver 10 s to end.
+  await_end 150
+  sed 's/^/  preview: /' stdout
+  [[ $status -eq 0 ]] || fail "the preview failed (status $status)"
+}
+
+# What the key probe printed, one key text a line, as hex.
+printed() { tr -d '\r' <"$work/case/stdout"; }
+has_printed() { [[ $(printed | wc -l) -ge $1 ]]; }
+
+case_keys() {
+  # Wine reads the keyboard's layout when it starts: the German one, with its own '+' key and
+  # AltGr on the right Alt key.
+  setxkbmap de
+  start "$cross/tests/win32/key_probe.exe"
+  window_up
+  # Each press, and the key text it gives (NUL and a scan code, a control character, or the
+  # layout's character).
+  local -a presses=(F5 Delete Tab shift+Tab Return a shift+a alt+a ctrl+a plus minus
+    ISO_Level3_Shift+q ISO_Level3_Shift+8 ctrl+F1 Up)
+  local -a texts=(003f 0053 09 000f 0d 61 41 001e 01 2b 2d 40 5b 005e 0048)
+  local i
+  for i in "${!presses[@]}"; do
+    xdotool key "${presses[$i]}"
+    wait_for 10 has_printed $((i + 1)) || fail "${presses[$i]} gave no key"
+  done
+  setxkbmap us
+  local got
+  mapfile -t got < <(printed)
+  for i in "${!presses[@]}"; do
+    [[ ${got[$i]} == "${texts[$i]}" ]] ||
+      fail "${presses[$i]} gave the key text ${got[$i]}, not ${texts[$i]} (all: ${got[*]})"
+  done
+  [[ ${#got[@]} -eq ${#presses[@]} ]] || fail "more keys than presses: ${got[*]}"
+  echo "  ${#presses[@]} presses gave their PC key texts, AltGr the layout's characters"
+  xdotool key ctrl+c
+  await_end 30
+  [[ $status -eq 130 ]] || fail "Ctrl+C ended the probe with status $status, not 130"
+  tr -d '\r' <"$work/case/stderr" | grep -qx 'key_probe: interrupted' ||
+    fail "Ctrl+C did not say that it interrupted the program"
+  echo "  Ctrl+C: status 130, interrupted"
+}
+
+case_sound() {
+  # A sound device that takes the samples at the device's pace and plays them nowhere: the
+  # prefix's ALSA driver on, and alsa-lib's default device the null one, for this start only.
+  mkdir -p "$work/home"
+  printf 'pcm.!default {\n  type null\n}\n' >"$work/home/.asoundrc"
+  wine reg delete 'HKCU\Software\Wine\Drivers' /v Audio /f >/dev/null 2>&1
+  "$wineserver" -w
+  HOME=$work/home start "$cross/tests/win32/drels_e_probe.exe"
+  window_up
+  wait_for 60 description_page || fail "no description page within 60 s"
+  first_key Tab command_page || fail "Tab did not end the first countdown"
+  # A key at the last countdown: the world runs with sound, after the closing fanfare.
+  xdotool key Delete
+  wait_for 60 worms_moving || fail "no worms moving after the fanfare that closes the about screen"
+  [[ ! -s stderr ]] || fail "the program said something with a sound device there"
+  echo "  a sound device: no word of it, and the program goes on past its tunes"
+  xdotool key alt+F4
+  await_end 30
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null 2>&1
+  "$wineserver" -w
+}
+
+# The message of a failure in rows 28 to 30: white text, as ShowFailure paints it.
+failure_shown() { look && shows 28 1 80 FFFFFF; }
+
+case_faults() {
+  # The record cannot be written: DRELS.txt is a directory.
+  start "$cross/tests/win32/drels_e_probe.exe"
+  mkdir DRELS.txt
+  window_up
+  into_world
+  xdotool key Return
+  wait_for 30 failure_shown || fail "no message at the foot of the screen when DRELS.txt is a directory"
+  xdotool key Return
+  await_end 30
+  [[ $status -eq 1 ]] || fail "a record that could not be written ended it with status $status, not 1"
+  tr -d '\r' <stderr | grep -q '^cannot open .*DRELS.txt: a directory, not a regular file$' ||
+    fail "no message that DRELS.txt is a directory"
+  echo "  DRELS.txt a directory: the message on the screen and on stderr, status 1"
+
+  # drels2's own file is gone when its next world would start.
+  mkdir -p "$work/own"
+  cp "$cross/tests/win32/drels2_probe.exe" "$work/own/drels2.exe"
+  start "$work/own/drels2.exe"
+  window_up
+  recorded() { [[ -s DRELS.txt ]]; }
+  going() { alive && ! recorded; }
+  into_world
+  shorten_until_verdict going
+  recorded || fail "no world ended by a verdict"
+  mv "$work/own/drels2.exe" "$work/own/drels2.moved"
+  wait_for 30 failure_shown || fail "no message when drels2's own file was gone"
+  xdotool key x
+  await_end 30
+  [[ $status -eq 1 ]] || fail "drels2 without its own file ended with status $status, not 1"
+  tr -d '\r' <stderr | grep -q '^cannot start drels2.exe: .*drels2.exe: ' ||
+    fail "no message that drels2 could not start its next world"
+  echo "  drels2's own file gone: the message on the screen and on stderr, status 1"
+
+  # Ctrl+Break, and the end of the session (wineboot --end-session asks every window).
+  start "$cross/tests/win32/key_probe.exe"
+  window_up
+  xdotool key ctrl+Pause
+  await_end 30
+  [[ $status -eq 130 ]] || fail "Ctrl+Break ended the probe with status $status, not 130"
+  start "$cross/tests/win32/key_probe.exe"
+  window_up
+  wine wineboot --end-session >/dev/null 2>&1 || true
+  # Once every program has had the end of the session, Windows (and Wine) may end them with a
+  # status of its own: only the prompt end and its line are the program's.
+  await_end 30
+  tr -d '\r' <stderr | grep -qx 'key_probe: interrupted' || fail "the end of the session said nothing"
+  echo "  Ctrl+Break: status 130; the end of the session: ended at once, interrupted"
+}
+
+case_installer() {
+  local setup drive=$WINEPREFIX/drive_c
+  setup=$(ls "$cross"/../dist/drels-*-setup.exe 2>/dev/null | head -n 1)
+  [[ -n $setup ]] || fail "no installer in $cross/../dist"
+  start "$setup" /S
+  await_end 60
+  [[ $status -eq 0 ]] || fail "the installer ended with status $status"
+  local f
+  for f in "Program Files/DRELs/drels_e.exe" "Program Files/DRELs/drels2.exe" \
+    "Program Files/DRELs/drels_e2.exe" "Program Files/DRELs/uninstall.exe" \
+    "windows/system32/drels_e.scr" "windows/system32/drels2.scr"; do
+    [[ -s "$drive/$f" ]] || fail "the installer left no $f"
+  done
+  cmp -s "$drive/windows/system32/drels_e.scr" "$cross/app/win32/drels_e.scr" ||
+    fail "the installed drels_e.scr is not the one built"
+  echo "  installed: the programs in Program Files, the savers in the system folder"
+  # The uninstaller runs a copy of itself from the temporary folder and ends; the copy ends
+  # when it is done, and the wineserver once no Windows process is left.
+  start "$drive/Program Files/DRELs/uninstall.exe" /S
+  await_end 60
+  [[ $status -eq 0 ]] || fail "the uninstaller ended with status $status"
+  timeout 60 "$wineserver" -w || fail "Wine's processes still run 60 s after the uninstaller"
+  for f in "Program Files/DRELs/drels_e.exe" "windows/system32/drels_e.scr" \
+    "windows/system32/drels2.scr"; do
+    [[ ! -e "$drive/$f" ]] || fail "the uninstaller left $f"
+  done
+  echo "  uninstalled: the programs and the savers are gone"
+}
+
+for c in "${cases[@]}"; do
+  echo "case $c"
+  "case_$c"
+  cd "$work"
+done
+echo "Windows files under Wine: all checks passed"
