@@ -15,6 +15,7 @@ import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 import { chromiumPath, chromiumArgs, chromiumSandbox, sleep } from './support.mjs';
+import { cropImage, decodePng, encodePng } from './png.mjs';
 
 export const firefoxPath = process.env.DRELS_FIREFOX ?? '/usr/bin/firefox-esr';
 export const webkitDriverPath = process.env.DRELS_WEBKIT_DRIVER ?? '/usr/bin/WebKitWebDriver';
@@ -250,9 +251,18 @@ async function launchWebKit(width, height) {
       if (reply?.error) throw new Error(`in the page: ${reply.error}`);
       return reply?.value;
     },
-    screenshot: async (selector) =>
-      Buffer.from(await call('GET', `${s}/element/${await element(selector)}/screenshot`),
-                  'base64'),
+    // Cut from a screenshot of the whole view: WebKit's screenshot of the canvas element alone
+    // showed what the canvas held seconds before (the banner missing from the about screen),
+    // where the view showed it whole. The view's pixels are the device's (ratio 1 here).
+    screenshot: async (selector) => {
+      const box = await call('POST', `${s}/execute/sync`, {
+        script: `const r = document.querySelector(arguments[0]).getBoundingClientRect();
+                 return [r.left, r.top, r.width, r.height].map(Math.round);`,
+        args: [selector],
+      });
+      const view = decodePng(Buffer.from(await call('GET', `${s}/screenshot`), 'base64'));
+      return encodePng(cropImage(view, ...box));
+    },
     download: async (selector) => {
       await call('POST', `${s}/element/${await element(selector)}/click`, {});
       return savedFile(own.downloads);

@@ -1,6 +1,6 @@
 // Reads a PNG into RGBA pixels, enough for the pictures the tests compare: the headless runner's
 // (a 4-bit palette) and the browsers' screenshots (8-bit RGB or RGBA), not interlaced.
-import { inflateSync } from 'node:zlib';
+import { deflateSync, inflateSync } from 'node:zlib';
 
 const signature = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
 
@@ -88,6 +88,49 @@ export function decodePng(png) {
     }
   }
   return { width, height, rgba };
+}
+
+// The part (x, y, width, height) of a decoded image, as a new one.
+export function cropImage(image, x, y, width, height) {
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let row = 0; row < height; ++row) {
+    const from = ((y + row) * image.width + x) * 4;
+    image.rgba.copy(rgba, row * width * 4, from, from + width * 4);
+  }
+  return { width, height, rgba };
+}
+
+// A decoded image as a PNG file: 8-bit RGBA, rows unfiltered.
+export function encodePng({ width, height, rgba }) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xffffffff;
+    for (const b of bytes) c = crcTable[(c ^ b) & 255] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type, body) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(body.length, 0);
+    head.write(type, 4, 'latin1');
+    const tail = Buffer.alloc(4);
+    tail.writeUInt32BE(crc(Buffer.concat([head.subarray(4), body])), 0);
+    return Buffer.concat([head, body, tail]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;  // bits a channel
+  header[9] = 6;  // RGBA
+  const rows = Buffer.alloc(height * (width * 4 + 1));
+  for (let y = 0; y < height; ++y) {
+    rgba.copy(rows, y * (width * 4 + 1) + 1, y * width * 4, (y + 1) * width * 4);
+  }
+  return Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', deflateSync(rows)),
+                        chunk('IEND', Buffer.alloc(0))]);
 }
 
 // How `shot` (a screenshot of the picture scaled by a whole factor) differs from `picture` (the
