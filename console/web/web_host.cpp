@@ -108,15 +108,16 @@ class BrowserPage final : public WebHost {
     if (audioEnd >= 0) Trace("SOUND " + std::to_string(samples.size()));
     SleepUntil(endMs, false);
     if (audioEnd < 0) return;
-    // The audio's clock runs behind the steady one by as long as the context took to start the
-    // tune (its buffers, a resume): the tune has sounded once that clock has passed its end.
+    // The tune has sounded when its last sample has left the speakers: the audio's clock runs
+    // behind the steady one by as long as the context took to start the tune (its buffers, a
+    // resume), and the output adds its own latency on top.
     const double giveUpMs = endMs + kAudioGraceMs;
     for (;;) {
-      const double audioNow = audio_.Now();
-      const double now = WebSteadyMs();
-      if (audioNow < 0 || audioNow >= audioEnd || now >= giveUpMs) return;
-      Sleep(std::min((audioEnd - audioNow) * 1000.0, giveUpMs - now));
       StopWhenInterrupted();
+      const double heardMs = audio_.HeardAt(audioEnd);
+      const double now = WebSteadyMs();
+      if (heardMs < 0 || now >= heardMs || now >= giveUpMs) return;
+      Sleep(std::min(heardMs, giveUpMs) - now);
     }
   }
 
