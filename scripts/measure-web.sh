@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # The web page's figures, beside the desktop's (scripts/measure-performance.sh runs this at its
-# end): the transfer size of each page (.wasm + .js + .html, gzip), and in headless Chromium the
-# time from navigation to the about screen's first frame, the processor time of the browser's
-# processes (all of them, from /proc) on the about screen and in a world at its start speed, and
-# the pace of the world's passes at delayCount 50. Reported, never judged: it fails only when
-# something cannot be measured.
-#   scripts/measure-web.sh            # about 2 minutes
+# end): the transfer size of each page (.wasm + .js + .html, gzip); the time from navigation to
+# the about screen's first frame in headless Chromium; and in a headed Chromium on a private
+# virtual X display (scripts/with-display.sh) the processor time of the browser's processes (all
+# of them, from /proc) on a blank page, on the about screen and in a world at its start speed
+# and at delayCount 1.5625, and the pace of the world's passes at delayCount 1.5625, 2, 4 and 50
+# beside the desktop program's (bench/pace.cpp on the same display). Reported, never judged: it
+# fails only when something cannot be measured.
+#   scripts/measure-web.sh            # about 8 minutes
 #   scripts/measure-web.sh --short    # seconds a figure
 set -euo pipefail
 cd "$(dirname "$0")/.."
 short=()
 [[ "${1:-}" == "--short" ]] && short=(--short)
 
-scripts/build-web.sh >&2
-(cd tests/web && npm ci --no-audit --no-fund --loglevel=error >&2)
+if [[ -z "${DRELS_WEB_MEASURING:-}" ]]; then
+  scripts/build-web.sh >&2
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >&2)
+  scripts/install-deps.sh test >&2
+  cmake --preset perf >/dev/null
+  cmake --build build-perf --target drels_pace >/dev/null
+  DRELS_WEB_MEASURING=1 exec scripts/with-display.sh "$0" "$@"
+fi
 
 site=build-web/site
 gz() { gzip -9 -c "$1" | wc -c; }
@@ -25,9 +33,19 @@ for page in index.html:drels_e drels2.html:drels2; do
   bytes=$(($(gz "$site/$program.wasm") + $(gz "$site/$program.js") + $(gz "$site/$html")))
   rows+=("| web page $html: transfer size, gzip | $(printf '%.1f KB' "$(echo "$bytes / 1000" | bc -l)") | ≤ 250 KB |")
 done
-echo "Measuring the web page in headless Chromium ..." >&2
-mapfile -t measured < <(node bench/web/measure.mjs "${short[@]}")
-((${#measured[@]} == 4)) || { echo "measure-web.sh: the browser gave no figures" >&2; exit 1; }
+
+# The desktop's pace at the same speeds, on the same display: the browser's is judged by it.
+pace_s=10
+((${#short[@]})) && pace_s=2
+desktop=()
+for count in 1.5625 2 4 50; do
+  read -r _ rate < <(build-perf/bench/drels_pace "$count" "$pace_s")
+  desktop+=(--desktop-pace "$count=$rate")
+done
+
+echo "Measuring the web page in Chromium ..." >&2
+mapfile -t measured < <(node bench/web/measure.mjs "${short[@]}" "${desktop[@]}")
+((${#measured[@]} == 9)) || { echo "measure-web.sh: the browser gave no figures" >&2; exit 1; }
 
 echo
 echo "| figure | measured | goal |"

@@ -1,18 +1,52 @@
-// The web page's figures in headless Chromium: navigation to the about screen's first frame,
-// the processor time of the browser's processes on the about screen and in a world at its
-// start speed, and the pace of the world's passes. Prints one table row per figure.
-//   node bench/web/measure.mjs [--short]
+// The web page's figures in Chromium: navigation to the about screen's first frame (headless),
+// and in a headed Chromium on the X display of $DISPLAY the processor time of the browser's
+// processes on a blank page, on the about screen and in a world at its start speed and at its
+// fastest speed with the delay on, and the pace of the world's passes at four speeds beside the
+// desktop's. Prints one table row per figure.
+//   node bench/web/measure.mjs [--short] [--desktop-pace COUNT=PASSES_PER_S ...]
 import { readFileSync, readdirSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
-import { serveSite, launchBrowserServer, sleep } from '../../tests/web/support.mjs';
+import { createRequire } from 'node:module';
+import { serveSite, chromiumPath, chromiumArgs, launchBrowserServer,
+         sleep } from '../../tests/web/support.mjs';
+
+// playwright-core as the tests install it, in tests/web/node_modules.
+const { chromium } = createRequire(new URL('../../tests/web/package.json', import.meta.url))(
+  'playwright-core');
 
 const short = process.argv.includes('--short');
 const loads = short ? 3 : 10;
+const blankSeconds = short ? 3 : 15;
 const aboutSeconds = short ? 3 : 15;
 const worldSeconds = short ? 4 : 60;
+const paceSeconds = short ? 3 : 20;
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 
-// User and system time, in clock ticks, of `root` and every process below it.
+// The desktop's pace at each delayCount, as scripts/measure-web.sh measured it.
+const desktopPace = new Map();
+process.argv.forEach((arg, i) => {
+  if (arg !== '--desktop-pace') return;
+  const [count, rate] = process.argv[i + 1].split('=');
+  desktopPace.set(Number(count), Number(rate));
+});
+
+// What kind of Chromium process `pid` is, from its command line.
+function processKind(pid) {
+  let args;
+  try {
+    args = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/);
+  } catch {
+    return 'gone';
+  }
+  const type = (args.find((a) => a.startsWith('--type=')) ?? '--type=browser').slice(7);
+  if (type === 'utility') {
+    const sub = args.find((a) => a.startsWith('--utility-sub-type=')) ?? '';
+    return sub.includes('audio') ? 'audio' : 'utility';
+  }
+  return { 'gpu-process': 'GPU', renderer: 'renderer', browser: 'browser' }[type] ?? type;
+}
+
+// User and system time, in clock ticks, of `root` and every process below it, by kind.
 function treeTicks(root) {
   const parent = new Map();
   const ticks = new Map();
@@ -28,101 +62,250 @@ function treeTicks(root) {
     parent.set(Number(name), Number(fields[1]));
     ticks.set(Number(name), Number(fields[11]) + Number(fields[12]));
   }
-  let sum = 0;
+  const byPid = new Map();
   for (const [pid, t] of ticks) {
     for (let p = pid; p > 1; p = parent.get(p) ?? 0) {
       if (p === root) {
-        sum += t;
+        byPid.set(pid, t);
         break;
       }
     }
   }
-  return sum;
+  return byPid;
 }
 
-// The share of one core the browser's processes used over `seconds`.
+// The share of one core the browser's processes used over `seconds`: { total, kinds } with the
+// shares of the browser process, the renderers, the GPU process (the display compositor) and
+// the audio service.
 async function cpuShare(pid, seconds) {
-  const t0 = treeTicks(pid);
+  const before = treeTicks(pid);
   const start = performance.now();
   await sleep(seconds * 1000);
-  const used = (treeTicks(pid) - t0) / ticksPerSecond;
-  return used / ((performance.now() - start) / 1000);
+  const after = treeTicks(pid);
+  const wall = (performance.now() - start) / 1000;
+  const kinds = {};
+  let total = 0;
+  for (const [p, t] of after) {
+    const share = (t - (before.get(p) ?? 0)) / ticksPerSecond / wall;
+    const kind = processKind(p);
+    kinds[kind] = (kinds[kind] ?? 0) + share;
+    total += share;
+  }
+  return { total, kinds };
 }
 
+const percent = (share) => `${(share * 100).toFixed(1)} %`;
+const split = ({ kinds }) => ['renderer', 'GPU', 'browser', 'audio']
+  .filter((k) => kinds[k] !== undefined)
+  .map((k) => `${k} ${(kinds[k] * 100).toFixed(1)}`).join(', ');
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const row = (figure, measured, goal) => console.log(`| ${figure} | ${measured} | ${goal} |`);
 
-const site = await serveSite();
-const server = await launchBrowserServer();
-try {
-  // Navigation to the first frame of the about screen, each load in a fresh context.
-  const frames = [];
-  for (let i = 0; i < loads; ++i) {
-    const context = await server.browser.newContext();
-    const page = await context.newPage();
-    await page.goto(`${site.url}index.html`);
-    await page.waitForFunction(() => globalThis.drelsFirstFrameMs > 0, null, { timeout: 10000 });
-    frames.push(await page.evaluate(() => globalThis.drelsFirstFrameMs));
-    await context.close();
-  }
-  row('web page: navigation to the first frame',
-      `${Math.round(median(frames))} ms (median of ${loads})`, '≤ 1 s');
+// A page of the English build whose trace keeps every line but POLL, and the time of each
+// POLL: the main cycle polls the keys once a pass.
+async function openTracedPage(context, url) {
+  await context.addInitScript(() => {
+    globalThis.drelsLines = [];
+    globalThis.drelsPolls = [];
+    globalThis.drelsTrace = (line) => {
+      if (line === 'POLL') {
+        drelsPolls.push(performance.now());
+      } else {
+        drelsLines.push([performance.now(), line]);
+      }
+    };
+  });
+  const page = await context.newPage();
+  await page.goto(url);
+  return page;
+}
 
-  // Processor time, without any observer in the page: the about screen, then a world (both
-  // countdowns ended by a key, so it runs with sound and panel).
-  {
-    const context = await server.browser.newContext();
-    const page = await context.newPage();
-    await page.goto(`${site.url}index.html`);
-    await page.waitForFunction(() => globalThis.drelsFirstFrameMs > 0);
-    await sleep(500);
-    const about = await cpuShare(server.pid, aboutSeconds);
-    row(`web page: browser CPU, about (${aboutSeconds} s)`, `${(about * 100).toFixed(1)} % of a core`,
-        '≤ 5 %');
-    await page.keyboard.press('Space');
-    await sleep(1500);
-    await page.keyboard.press('Space');
-    await sleep(3000);  // the fanfare and the one-second calibration
-    const world = await cpuShare(server.pid, worldSeconds);
-    row(`web page: browser CPU, world (${worldSeconds} s)`, `${(world * 100).toFixed(1)} % of a core`,
-        '≤ 5 %');
-    await context.close();
-  }
+const lineCount = (page) => page.evaluate(() => drelsLines.length);
+const linesFrom = (page, from) => page.evaluate((n) => drelsLines.slice(n), from);
 
-  // The pace: the main cycle polls the keys once a pass. Tunes hold the world still while they
-  // play, so the passes are counted between tunes: what is measured is the pass delay and the
-  // work of a pass, presents included.
-  {
-    const context = await server.browser.newContext();
-    await context.addInitScript(() => {
-      globalThis.drelsMarks = [];
-      globalThis.drelsTrace = (line) => {
-        if (line === 'POLL' || line.startsWith('PLAY ')) drelsMarks.push([performance.now(), line]);
-      };
-    });
-    const page = await context.newPage();
-    await page.goto(`${site.url}index.html`);
-    await page.waitForFunction(() => globalThis.drelsFirstFrameMs > 0);
-    await sleep(500);
-    await page.keyboard.press('Space');
-    await sleep(1500);
-    await page.keyboard.press('Space');
-    await sleep(3000);
-    const from = await page.evaluate(() => drelsMarks.length);
-    await sleep(worldSeconds * 1000);
-    const marks = (await page.evaluate(() => drelsMarks)).slice(from);
-    let passes = 0;
-    let ms = 0;
-    for (let i = 1; i < marks.length; ++i) {
-      if (marks[i - 1][1] !== 'POLL' || marks[i][1] !== 'POLL') continue;  // a tune between
-      passes += 1;
-      ms += marks[i][0] - marks[i - 1][0];
+// Waits up to `seconds` for a trace line from `from` on that `test` accepts.
+async function waitForLine(page, from, test, seconds = 30) {
+  const deadline = Date.now() + seconds * 1000;
+  while (Date.now() < deadline) {
+    const found = (await linesFrom(page, from)).find(([, line]) => test(line));
+    if (found) return found;
+    await sleep(100);
+  }
+  throw new Error(`measure: waited ${seconds} s for a trace line in vain`);
+}
+
+// From the about screen into a world with sound and panel: a key at each countdown.
+async function startWorld(page) {
+  const countdown = (line) => /^PRINT 28 5 \d+ "-> /.test(line);
+  await waitForLine(page, 0, countdown);
+  await page.keyboard.press('Space');
+  const second = await lineCount(page);
+  await waitForLine(page, second, (l) => l.startsWith('PRINT 21 1 7 ') && l.includes('ENTER'));
+  await waitForLine(page, await lineCount(page), countdown);
+  const world = await lineCount(page);
+  await page.keyboard.press('Space');
+  await waitForLine(page, world, (l) => l === 'PRINT 1 1 7 "DRELs               "');
+}
+
+// Presses '+' ('NumpadAdd') or '-' ('Minus') until the program took it: it shows the new
+// delayCount, rounded, on row 1, in the pass that read the key. A worm eating makes the pass
+// read the key and drop it, so a press that two passes went by without taking is pressed again.
+async function press(page, key) {
+  const word = key === 'Minus' ? 'faster' : 'slower';
+  const shown = new RegExp(`^PRINT 1 1 \\d+ "DRELs ${word} +\\d+"$`);
+  const deadline = Date.now() + 60000;
+  while (Date.now() < deadline) {
+    const from = await lineCount(page);
+    await page.keyboard.press(key);
+    const polled = await page.evaluate(() => drelsPolls.length);
+    for (;;) {
+      // The lines and the polls read together, so that a pass's line is there with its poll.
+      const [lines, polls] = await page.evaluate(
+        (n) => [drelsLines.slice(n).map(([, line]) => line), drelsPolls.length], from);
+      if (lines.some((line) => shown.test(line))) return;
+      if (polls >= polled + 2 || Date.now() > deadline) break;  // dropped: press again
+      await sleep(50);
     }
-    row('web page: pace at delayCount 50', `${(passes / (ms / 1000)).toFixed(2)} passes/s`,
-        'within 5 % of 10');
-    await context.close();
+  }
+  throw new Error(`measure: the program never took ${key}`);
+}
+
+// Passes per second over `seconds`: the intervals between polls without a tune between them
+// (tunes hold the world still while they play), so what is measured is the pass delay and the
+// work of a pass, presents included.
+async function pace(page, seconds) {
+  const from = await page.evaluate(() => [drelsPolls.length, drelsLines.length]);
+  await sleep(seconds * 1000);
+  const [polls, lines] = await page.evaluate(([p, l]) => [drelsPolls.slice(p), drelsLines.slice(l)],
+                                             from);
+  const tunes = lines.filter(([, line]) => line.startsWith('PLAY ')).map(([t]) => t);
+  let passes = 0;
+  let ms = 0;
+  let tune = 0;
+  for (let i = 1; i < polls.length; ++i) {
+    while (tune < tunes.length && tunes[tune] < polls[i - 1]) ++tune;
+    if (tune < tunes.length && tunes[tune] < polls[i]) continue;  // a tune between
+    passes += 1;
+    ms += polls[i] - polls[i - 1];
+  }
+  return passes / (ms / 1000);
+}
+
+const site = await serveSite();
+try {
+  // Navigation to the first frame of the about screen, each load in a fresh context, headless
+  // as the other tests run.
+  {
+    const server = await launchBrowserServer();
+    try {
+      const frames = [];
+      for (let i = 0; i < loads; ++i) {
+        const context = await server.browser.newContext();
+        const page = await context.newPage();
+        await page.goto(`${site.url}index.html`);
+        await page.waitForFunction(() => globalThis.drelsFirstFrameMs > 0, null,
+                                   { timeout: 10000 });
+        frames.push(await page.evaluate(() => globalThis.drelsFirstFrameMs));
+        await context.close();
+      }
+      row('web page: navigation to the first frame (headless)',
+          `${Math.round(median(frames))} ms (median of ${loads})`, '≤ 1 s');
+    } finally {
+      await server.close();
+    }
+  }
+
+  // Headed: a window on the X display as a user has it, with its tab strip and toolbar, and
+  // software compositing (the virtual display has no GPU).
+  const server = await chromium.launchServer({ executablePath: chromiumPath(), headless: false,
+                                               args: chromiumArgs });
+  const browser = await chromium.connect(server.wsEndpoint());
+  const pid = server.process().pid;
+  const viewport = { width: 1280, height: 900 };
+  try {
+    let blank;
+    {
+      const context = await browser.newContext({ viewport });
+      const page = await context.newPage();
+      await page.goto('about:blank');
+      await sleep(2000);
+      blank = await cpuShare(pid, blankSeconds);
+      row(`web page: browser CPU, blank page (headed, ${blankSeconds} s)`,
+          `${percent(blank.total)} of a core (${split(blank)})`, 'reported');
+      await context.close();
+    }
+    const above = (share) => `${percent(share.total)} of a core, ` +
+                             `${percent(share.total - blank.total)} above the blank page ` +
+                             `(${split(share)})`;
+
+    // The about screen and a world at its start speed, without an observer in the page.
+    {
+      const context = await browser.newContext({ viewport });
+      const page = await context.newPage();
+      await page.goto(`${site.url}index.html`);
+      await page.waitForFunction(() => globalThis.drelsFirstFrameMs > 0);
+      await sleep(500);
+      const about = await cpuShare(pid, aboutSeconds);
+      row(`web page: browser CPU, about (headed, ${aboutSeconds} s)`, above(about), '≤ 5 %');
+      await page.keyboard.press('Space');
+      await sleep(1500);
+      await page.keyboard.press('Space');
+      await sleep(3000);  // the fanfare and the start's speed measurement
+      const world = await cpuShare(pid, worldSeconds);
+      row(`web page: browser CPU, world at start speed (headed, ${worldSeconds} s)`, above(world),
+          '≤ 3 % above the blank page');
+      await context.close();
+    }
+
+    // The fastest world that still waits: five presses of '-' taken make delayCount 1.5625,
+    // one iteration a pass (a sixth switches the delay off, and the world computes flat out
+    // between its tunes, on the desktop too). The page's trace follows the presses.
+    {
+      const context = await browser.newContext({ viewport });
+      const page = await openTracedPage(context, `${site.url}index.html`);
+      await startWorld(page);
+      for (let i = 0; i < 5; ++i) await press(page, 'Minus');
+      await sleep(1000);
+      const fast = await cpuShare(pid, worldSeconds);
+      row(`web page: browser CPU, world at delayCount 1.5625 (headed, ${worldSeconds} s)`,
+          above(fast), '≤ 6 % above the blank page');
+      await context.close();
+    }
+
+    // The pace at delayCount 50 and 1.5625 (whole part 1) in one world; 2 and 4 in another,
+    // from 1 (the delay off after six presses of '-') by '+'.
+    {
+      const measured = new Map();
+      const context = await browser.newContext({ viewport });
+      const page = await openTracedPage(context, `${site.url}index.html`);
+      await startWorld(page);
+      await sleep(1000);
+      measured.set(50, await pace(page, paceSeconds));
+      for (let i = 0; i < 5; ++i) await press(page, 'Minus');
+      measured.set(1.5625, await pace(page, paceSeconds));
+      await context.close();
+      const again = await browser.newContext({ viewport });
+      const other = await openTracedPage(again, `${site.url}index.html`);
+      await startWorld(other);
+      for (let i = 0; i < 6; ++i) await press(other, 'Minus');
+      for (const count of [2, 4]) {
+        await press(other, 'NumpadAdd');
+        measured.set(count, await pace(other, paceSeconds));
+      }
+      await again.close();
+      for (const c of [1.5625, 2, 4, 50]) {
+        const web = measured.get(c);
+        const desktop = desktopPace.get(c);
+        const beside = desktop ? ` (desktop ${desktop.toFixed(2)}, ` +
+                                 `${((web / desktop - 1) * 100).toFixed(1)} %)` : '';
+        row(`web page: pace at delayCount ${c} (headed)`,
+            `${web.toFixed(2)} passes/s${beside}`, 'within 5 % of the desktop\'s');
+      }
+    }
+  } finally {
+    await browser.close();
+    await server.close();
   }
 } finally {
-  await server.close();
   await site.close();
 }

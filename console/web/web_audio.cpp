@@ -29,9 +29,9 @@ EM_JS(void, drels_audio_resume, (const char* program), {
 
 // One buffer of the samples (16 bit to -1..1), played by one source after what is still
 // scheduled; the context resamples it to its own rate where that differs. Between tunes the
-// context is suspended after a quarter of a second of silence, so that an idle page renders no
-// audio; once the page had its key, it may resume at any time. Returns the end in context time,
-// or -1.
+// context is suspended once the last tune has been heard and a quarter of a second of silence
+// followed, so that an idle page renders no audio; once the page had its key, it may resume at
+// any time. Returns the end in context time, or -1.
 EM_JS(double, drels_audio_play, (const short* samples, int count, int rate), {
   const audio = Module.drelsAudio;
   if (!audio || !audio.context || count <= 0) return -1;
@@ -53,17 +53,30 @@ EM_JS(double, drels_audio_play, (const short* samples, int count, int rate), {
   audio.sources = audio.sources.filter((s) => s.end > context.currentTime);
   audio.sources.push({source: source, end: end});
   audio.end = end;
+  const latency = (context.baseLatency || 0) + (context.outputLatency || 0);
   audio.idleTimer = setTimeout(() => {
     audio.idle = true;
     audio.end = 0;
     context.suspend().catch(() => {});
-  }, (end - context.currentTime + 0.25) * 1000);
+  }, (end - context.currentTime + latency + 0.25) * 1000);
   return end;
 });
 
-EM_JS(double, drels_audio_now, (), {
+// When context time `end` is heard, in performance.now() milliseconds: from the output's own
+// timestamp (the context time at the speakers, and when), where the browser gives one, else
+// from the context's clock and latencies; never before the context has rendered it.
+EM_JS(double, drels_audio_heard_at, (double end), {
   const audio = Module.drelsAudio;
-  return audio && audio.context ? audio.context.currentTime : -1;
+  if (!audio || !audio.context) return -1;
+  const context = audio.context;
+  const now = performance.now();
+  const rendered = now + (end - context.currentTime) * 1000;
+  const stamp = context.state === "running" && context.getOutputTimestamp
+                    ? context.getOutputTimestamp() : null;
+  if (stamp && stamp.performanceTime > 0) {
+    return Math.max(rendered, stamp.performanceTime + (end - stamp.contextTime) * 1000);
+  }
+  return rendered + ((context.baseLatency || 0) + (context.outputLatency || 0)) * 1000;
 });
 
 EM_JS(void, drels_audio_stop, (), {
@@ -93,8 +106,8 @@ double WebAudio::Play(std::span<const std::int16_t> samples) {
   return drels_audio_play(samples.data(), static_cast<int>(samples.size()), kSampleRate);
 }
 
-double WebAudio::Now() const {
-  return drels_audio_now();
+double WebAudio::HeardAt(double end) const {
+  return drels_audio_heard_at(end);
 }
 
 void WebAudio::Stop() {

@@ -22,9 +22,10 @@ class WebAudio {
   // does not wait for them. Returns the time of their end on the audio's own clock, in seconds,
   // or a negative number when nothing was scheduled (no audio, or not yet allowed).
   double Play(std::span<const std::int16_t> samples);
-  // The audio's own clock in seconds (it stands still while the audio is suspended), or a
-  // negative number without audio.
-  double Now() const;
+  // When the sample at `end` on the audio's own clock will have left the speakers, in
+  // milliseconds on the steady clock (WebSteadyMs), as far as the audio can tell now: after
+  // what it still has to render and the output's latency. A negative number without audio.
+  double HeardAt(double end) const;
   // Silences what is still scheduled.
   void Stop();
 

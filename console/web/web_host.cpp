@@ -20,16 +20,35 @@
 
 // The page's side, in JavaScript.
 // clang-format off
-// Sleeps `ms` on the browser's timer, or until woken by a key.
+// Sleeps at least `ms` on the browser's timer (0: only lets the browser run what waits), or
+// until woken by a key. The program goes on in a task of its own, posted through a message
+// channel, not in the timer's: browsers hold a timer set from within five nested timers' tasks
+// to at least 4 ms, which would stretch every short wait after the first few. Timers count in
+// whole milliseconds, so the delay is rounded up: a wait never ends early and sleeps once.
 EM_ASYNC_JS(void, drels_sleep, (double ms), {
-  await new Promise((resolve) => {
-    const done = () => {
-      clearTimeout(timer);
-      if (Module.drelsWake === done) Module.drelsWake = null;
-      resolve();
+  if (!Module.drelsChannel) {
+    Module.drelsChannel = new MessageChannel();
+    Module.drelsChannel.port1.onmessage = () => {
+      const resume = Module.drelsResume;
+      Module.drelsResume = null;
+      if (resume) resume();
     };
-    const timer = setTimeout(done, ms);
+  }
+  await new Promise((resolve) => {
+    let timer = 0;
+    const done = () => {
+      if (Module.drelsWake !== done) return;
+      Module.drelsWake = null;
+      clearTimeout(timer);
+      Module.drelsResume = resolve;
+      Module.drelsChannel.port2.postMessage(0);
+    };
     Module.drelsWake = done;
+    if (ms > 0) {
+      timer = setTimeout(done, Math.ceil(ms));
+    } else {
+      done();
+    }
   });
 });
 
@@ -96,7 +115,7 @@ class BrowserPage final : public WebHost {
   void PumpEvents() override {
     Trace("POLL");
     const double now = WebSteadyMs();
-    if (now - lastFrameMs_ >= kFrameMs) Present(now);
+    PresentIfDue(now);
     if (now - lastYieldMs_ >= kYieldMs) Sleep(0);
     StopWhenInterrupted();
   }
@@ -108,15 +127,16 @@ class BrowserPage final : public WebHost {
     if (audioEnd >= 0) Trace("SOUND " + std::to_string(samples.size()));
     SleepUntil(endMs, false);
     if (audioEnd < 0) return;
-    // The audio's clock runs behind the steady one by as long as the context took to start the
-    // tune (its buffers, a resume): the tune has sounded once that clock has passed its end.
+    // The tune has sounded when its last sample has left the speakers: the audio's clock runs
+    // behind the steady one by as long as the context took to start the tune (its buffers, a
+    // resume), and the output adds its own latency on top.
     const double giveUpMs = endMs + kAudioGraceMs;
     for (;;) {
-      const double audioNow = audio_.Now();
-      const double now = WebSteadyMs();
-      if (audioNow < 0 || audioNow >= audioEnd || now >= giveUpMs) return;
-      Sleep(std::min((audioEnd - audioNow) * 1000.0, giveUpMs - now));
       StopWhenInterrupted();
+      const double heardMs = audio_.HeardAt(audioEnd);
+      const double now = WebSteadyMs();
+      if (heardMs < 0 || now >= heardMs || now >= giveUpMs) return;
+      Sleep(std::min(heardMs, giveUpMs) - now);
     }
   }
 
@@ -170,21 +190,30 @@ class BrowserPage final : public WebHost {
     canvas_.Present(terminal_.screen, changes_);
   }
 
+  // A frame at most at the display's rate, and only of a picture that changed: a fast world
+  // draws many passes into one frame, as the display shows no more.
+  void PresentIfDue(double now) {
+    if (changes_.Pending() && now - lastFrameMs_ >= kFrameMs) Present(now);
+  }
+
   void Sleep(double ms) {
     drels_sleep(ms);
     lastYieldMs_ = WebSteadyMs();
   }
 
   // Sleeps until `endMs` on the steady clock, or, with `untilKey`, until a key waits in the
-  // buffer. The picture is brought up to date first: nothing changes it during the wait.
+  // buffer. A picture that changed before the wait is shown as soon as a frame is due, within
+  // the wait if it lasts that long.
   void SleepUntil(double endMs, bool untilKey) {
-    Present(WebSteadyMs());
     for (;;) {
       StopWhenInterrupted();
       if (untilKey && !terminal_.keys.Empty()) return;
       const double now = WebSteadyMs();
+      PresentIfDue(now);
       if (now >= endMs) return;
-      Sleep(endMs - now);
+      double wakeMs = endMs;
+      if (changes_.Pending()) wakeMs = std::min(wakeMs, lastFrameMs_ + kFrameMs);
+      Sleep(wakeMs - now);
     }
   }
 

@@ -1,0 +1,138 @@
+// A tune holds the world until it has sounded: with WebAudio until its last sample has left the
+// speakers, the output's latency included, and without WebAudio silent for the tune's length.
+// The page runs on Playwright's virtual clock, stood still once the world runs, so the time a
+// tune holds the world is the page's own clock, whatever the machine's speed.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { serveSite, launchBrowser, openPage, withDiagnosis } from './support.mjs';
+
+let site;
+let browser;
+
+before(async () => {
+  site = await serveSite();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+// The feed point's signal, a 1/24 note: 2/24 s.
+const signal = 'PLAY "l24o4a-"';
+const signalMs = 2000 / 24;
+
+// An AudioContext whose clock is the page's steady one and whose output reaches the speakers
+// `latency` seconds after it was rendered, as its timestamp and latencies say; it notes the
+// end of every buffer it was given to play, on its own clock.
+function fakeAudio(latency) {
+  globalThis.drelsAudioEnds = [];
+  globalThis.drelsHeard = null;  // the context time at the speakers
+  globalThis.AudioContext = class {
+    constructor() {
+      this.origin = performance.now();
+      this.state = 'running';
+      this.baseLatency = 0;
+      this.outputLatency = latency;
+      this.destination = {};
+      globalThis.drelsHeard = () => this.currentTime - latency;
+    }
+    get currentTime() { return (performance.now() - this.origin) / 1000; }
+    getOutputTimestamp() {
+      return { contextTime: this.currentTime - latency, performanceTime: performance.now() };
+    }
+    resume() { this.state = 'running'; return Promise.resolve(); }
+    suspend() { this.state = 'suspended'; return Promise.resolve(); }
+    createBuffer(channels, length, rate) {
+      const data = new Float32Array(length);
+      return { duration: length / rate, getChannelData: () => data };
+    }
+    createBufferSource() {
+      return {
+        buffer: null,
+        connect() {},
+        start(when) { globalThis.drelsAudioEnds.push(when + this.buffer.duration); },
+        stop() {},
+      };
+    }
+  };
+  delete globalThis.webkitAudioContext;
+}
+
+function noAudio() {
+  delete globalThis.AudioContext;
+  delete globalThis.webkitAudioContext;
+}
+
+// Every trace line with the page's steady clock and the context time then at the speakers.
+function stampLines() {
+  globalThis.drelsStamped = [];
+  const pass = globalThis.drelsTrace;
+  globalThis.drelsTrace = (line) => {
+    globalThis.drelsStamped.push([line, performance.now(), globalThis.drelsHeard?.() ?? null]);
+    pass(line);
+  };
+}
+
+const cases = [
+  { name: 'without WebAudio, silent for the tune\'s length', setUp: noAudio, arg: null,
+    sounds: false, holdMs: signalMs },
+  { name: 'with WebAudio that sounds at once, for the same length', setUp: fakeAudio, arg: 0,
+    sounds: true, holdMs: signalMs },
+  { name: 'with WebAudio 0.3 s behind, until the tune has left the speakers', setUp: fakeAudio,
+    arg: 0.3, sounds: true, holdMs: signalMs + 300 },
+];
+
+for (const c of cases) {
+  test(`a tune holds the world ${c.name}`, async () => {
+    const context = await browser.newContext();
+    await context.addInitScript(c.setUp, c.arg);
+    const page = await openPage(context, site.url);
+    await page.page.addInitScript(stampLines);
+    await page.page.clock.install();
+    await withDiagnosis(`tunes ${c.name}`, page, async () => {
+      await page.navigate('index.html');
+      // The world starts on the clock as it runs (its start measures the machine's speed by
+      // reading the clock flat out); then the clock stands still but for the steps below.
+      await page.startWorld();
+      await page.waitForLine('a pass of the world', (l) => l === 'POLL',
+                             { from: page.lines().length });
+      const now = await page.page.evaluate(() => Date.now());
+      await page.page.clock.pauseAt(now + 100);
+
+      // F7 (the feed point) is selected at the start: F1 places a feed point with its signal.
+      // A worm eating ignores the key, so it is pressed again until the signal came.
+      const stamped = () => page.page.evaluate(() => globalThis.drelsStamped);
+      let from = (await stamped()).length;
+      let played = -1;
+      for (let step = 0; step < 400 && played < 0; ++step) {
+        if (step % 40 === 0) await page.page.keyboard.press('F1');
+        await page.page.clock.runFor(50);
+        const lines = await stamped();
+        played = lines.findIndex((l, i) => i >= from && l[0] === signal);
+      }
+      assert.ok(played >= 0, 'F1 never played the feed point\'s signal');
+      await page.page.clock.runFor(c.holdMs + 500);
+
+      const lines = await stamped();
+      const sound = lines[played + 1][0].startsWith('SOUND ');
+      assert.equal(sound, c.sounds, `the samples went to WebAudio: ${sound}`);
+      const next = lines.slice(played + 1).find((l) => !l[0].startsWith('SOUND '));
+      assert.ok(next, 'the program did not go on after the signal');
+      const heldMs = next[1] - lines[played][1];
+      // Timers count whole milliseconds, rounded up.
+      assert.ok(heldMs >= c.holdMs && heldMs < c.holdMs + 2,
+                `the signal held the world ${heldMs} ms, not ${c.holdMs.toFixed(1)} ms`);
+      if (c.sounds) {
+        // Each buffer given to the audio is traced as SOUND, in the same order.
+        const ends = await page.page.evaluate(() => globalThis.drelsAudioEnds);
+        const end = ends[lines.slice(0, played).filter((l) => l[0].startsWith('SOUND ')).length];
+        assert.ok(next[2] >= end - 1e-9,
+                  `the program went on at ${next[2]} s of the audio at the speakers, before ` +
+                  `its samples' end at ${end} s`);
+      }
+    });
+    await context.close();
+  });
+}
