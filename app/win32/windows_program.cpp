@@ -6,24 +6,20 @@
 // clang-format on
 
 #include <cstdio>
-#include <exception>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/run_on_host.h"
 #include "app/windows_saver_options.h"
 #include "builds/build.h"
-#include "console/console.h"
 #include "console/win32/win32_host.h"
 #include "console/win32/win32_text.h"
-#include "program/run_program.h"
 
 namespace drels {
 namespace {
 
 using Mode = WindowsSaverOptions::Mode;
-using OpenHost = std::function<std::unique_ptr<Win32Host>(std::string& error)>;
 
 // The arguments as Windows gives them, in UTF-8, without the program's name.
 std::vector<std::string> Arguments() {
@@ -33,22 +29,6 @@ std::vector<std::string> Arguments() {
   for (int i = 1; words != nullptr && i < count; ++i) args.push_back(Utf8Of(words[i]));
   if (words != nullptr) LocalFree(words);
   return args;
-}
-
-int RunOn(const Build& build, const char* programName, const OpenHost& open) {
-  try {
-    std::string error;
-    std::unique_ptr<Win32Host> host = open(error);
-    if (!host) {
-      std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
-      return 1;
-    }
-    Console console(*host);
-    return RunProgram(console, build);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", programName, e.what());
-    return 1;
-  }
 }
 
 std::string Usage(const char* name) {
@@ -96,19 +76,22 @@ int RunWindowsProgram(const Build& build, const char* programName, bool saverFil
     case Mode::Settings:
       return ShowSettings(programName, options.window);
     case Mode::FullScreen:
-      return RunOn(UnattendedOf(build), programName,
-                   [programName](std::string& e) { return Win32Host::OpenSaver(programName, e); });
+      return RunOnHost<Win32Host>(UnattendedOf(build), programName, [programName](std::string& e) {
+        return Win32Host::OpenSaver(programName, e);
+      });
     case Mode::Preview: {
       HWND parent = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(options.window));
-      return RunOn(UnattendedOf(build), programName, [parent, programName](std::string& e) {
-        return Win32Host::OpenPreview(parent, programName, e);
-      });
+      return RunOnHost<Win32Host>(UnattendedOf(build), programName,
+                                  [parent, programName](std::string& e) {
+                                    return Win32Host::OpenPreview(parent, programName, e);
+                                  });
     }
     case Mode::Program:
       break;
   }
-  return RunOn(build, programName,
-               [programName](std::string& e) { return Win32Host::Open(programName, e); });
+  return RunOnHost<Win32Host>(build, programName, [programName](std::string& e) {
+    return Win32Host::Open(programName, e);
+  });
 }
 
 }  // namespace drels
