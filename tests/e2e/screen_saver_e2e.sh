@@ -64,7 +64,14 @@ fi
 run_as_user() { "${as_user[@]}" env HOME="$work/home" PATH="$work/home/bin:$PATH" "$@"; }
 
 # Pid of the running saver named $1 of this test (the copy in its home), or nothing.
-saver_pid() { pgrep -x -f "$work/home/bin/$1 --root" || true; }
+# saver_pid NAME: the newest process that runs the saver. Between the daemon's fork and its exec
+# two processes can show that command line for a moment (on a busy machine, long enough to be
+# seen): the newest is the one that stays.
+saver_pid() { pgrep -n -x -f "$work/home/bin/$1 --root" || true; }
+# saver_window PID: the window the daemon gave that process, empty when it is gone.
+saver_window() {
+  tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | sed -n 's/^XSCREENSAVER_WINDOW=//p'
+}
 
 settings() {
   cat >"$work/home/.xscreensaver" <<SETTINGS
@@ -104,13 +111,14 @@ check_saver() {
     sleep 0.1
   done
   run_as_user xscreensaver-command -activate >/dev/null || fail "$name: the daemon took no -activate"
+  window=""
   for _ in $(seq 1 100); do
     pid=$(saver_pid "$name")
-    [[ -n "$pid" ]] && break
+    [[ -n "$pid" ]] && window=$(saver_window "$pid")
+    [[ -n "$window" ]] && break
     sleep 0.1
   done
   [[ -n "$pid" ]] || fail "$name: the daemon started no saver within 10 s"
-  window=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
   [[ -n "$window" ]] || fail "$name: the saver was given no XSCREENSAVER_WINDOW"
   local shown=0
   for _ in $(seq 1 50); do
