@@ -4,11 +4,11 @@
 # sound device). Each case starts a file as a user would and watches the screen:
 #   about      drels_e.exe's first picture of its about screen is the headless runner's of the
 #              same moment, pixel for pixel, at twice the size and centred on black; it says in
-#              one line that it runs silent; closing the window ends it with status 0
+#              one line that it runs silent; Alt+F4 ends it with status 0
 #   commands   Tab and Delete end the countdowns, F5 then F1 lengthens worm 1, Enter writes one
 #              55-character record with CR LF and the program ends with status 0
 #   restart    Alt+Enter makes a 1280x960 window of drels2's full screen; its next world keeps a
-#              key that waits, in the same window, still a window
+#              key that waits, in the same window, still a window; closing it ends drels2
 #   saver      drels_e.scr /s starts straight in a world, writes no file, and a key ends it
 #   preview    drels_e.scr /p HWND makes its window in a small one made by the test, filling it,
 #              draws frames into it (by its own word: Wine shows no drawing of one process in a
@@ -53,6 +53,15 @@ fail() { fail_with "$work/case/stderr" "$work/case/stdout" -- "$@"; }
 set -E
 trap 'fail "line $LINENO failed: $BASH_COMMAND"' ERR
 alive() { kill -0 "$pid" 2>/dev/null; }
+# press_keys KEY...: presses the keys in the program's window through Windows' own input
+# (tests/win32/send_keys.cpp), not through the X server: on a machine loaded far beyond its
+# cores Wine has let X keys to its window go by, its foreground window lagging behind the X
+# focus. The keyboard case presses X keys: the way from the X keyboard to the window is its
+# subject.
+press_keys() {
+  wine "$cross/tests/win32/send_keys.exe" "$@" 2>"$work/send_keys.err" ||
+    fail "could not press $*: $(tr -d '\r' <"$work/send_keys.err")"
+}
 ended() { ! alive; }
 
 started=$SECONDS
@@ -91,12 +100,11 @@ window_up() {
   fi
 }
 # first_key KEY CHECK...: presses KEY, the first key a new window gets, and waits up to 15 s
-# until CHECK succeeds; fails, saying where the focus was. (On a machine loaded far beyond its
-# cores, Wine has been seen to let such a key go by while its window had the focus.)
+# until CHECK succeeds; fails, saying where the focus was.
 first_key() {
   local key=$1
   shift
-  xdotool key "$key"
+  press_keys "$key"
   wait_for 15 "$@" && return 0
   echo "  ($key changed nothing within 15 s; $(focus_said))"
   return 1
@@ -114,7 +122,7 @@ focus_said() {
 into_world() {
   wait_for 60 description_page || fail "no description page within 60 s"
   first_key space command_page || fail "Space did not end the first countdown"
-  xdotool key space
+  press_keys space
   wait_for 60 worms_moving || fail "no worms moving after Space ended the second countdown"
 }
 
@@ -184,10 +192,10 @@ case_about() {
   [[ $got == "$(printf '32\n32\n%s' "$want")" ]] ||
     fail "the window's 32 x 32 icon is not packaging/drels.svg: $(head -c 120 <<<"$got" | tr '\n' ' ')"
   echo "  titled DRELs (drels_e), with its icon"
-  xdotool key --window "$window_id" alt+F4 2>/dev/null || xdotool key alt+F4
+  press_keys alt+F4
   await_end 30
-  [[ $status -eq 0 ]] || fail "closing the window ended it with status $status, not 0"
-  echo "  closed: status 0"
+  [[ $status -eq 0 ]] || fail "Alt+F4 ended it with status $status, not 0"
+  echo "  Alt+F4: status 0"
 }
 
 # What row 1 shows, as in drels_e_e2e.sh: the message field and worm 1's length.
@@ -198,7 +206,7 @@ row_1_grey() { look && shows 1 1 80 AAAAAA; }
 press() {
   local before
   before=$(message_field)
-  xdotool key "$1"
+  press_keys "$1"
   wait_for 30 differs_from message_field "$before" || fail "$1 changed nothing in the message field"
 }
 
@@ -207,19 +215,19 @@ case_commands() {
   window_up
   wait_for 60 description_page || fail "no description page within 60 s"
   first_key Tab command_page || fail "Tab did not end the first countdown"
-  xdotool key Delete
+  press_keys Delete
   wait_for 15 row_1_grey || fail "Delete did not end the second countdown"
   wait_for 60 worms_moving || fail "no worms moving after the about screen"
   echo "  Tab and Delete ended the countdowns"
   press F5
   local length
   length=$(length_field)
-  xdotool key F1
+  press_keys F1
   wait_for 30 differs_from length_field "$length" || fail "F1 did not change worm 1's length"
   echo "  F5 then F1: worm 1's length changed in the panel"
-  xdotool key Return
+  press_keys Return
   wait_for 30 test -s DRELS.txt || fail "no DRELS.txt written within 30 s of Enter"
-  xdotool key Return
+  press_keys Return
   await_end 30
   [[ $status -eq 0 ]] || fail "drels_e ended with status $status after Enter"
   [[ $(wc -l <DRELS.txt) -eq 1 ]] || fail "DRELS.txt should hold one line"
@@ -248,7 +256,7 @@ case_restart() {
   shorten_until_verdict going
   recorded || fail "no world ended by a verdict"
   alive || fail "drels2 ended after the world instead of starting the next"
-  xdotool key x
+  press_keys x
   wait_for 20 command_page ||
     fail "the key pressed in the pause did not end the next world's first countdown"
   [[ "$(xdotool search --onlyvisible --name '^DRELs' | head -n 1)" == "$first_window" ]] ||
@@ -256,8 +264,11 @@ case_restart() {
   has_geometry 1280x960 || fail "the next world's window is $(geometry), not the 1280x960 window"
   [[ $(wc -l <DRELS.txt) -eq 1 ]] || fail "DRELS.txt should hold the one world's line"
   echo "  Alt+Enter: a 1280x960 window; drels2's next world took the key that waited, in it"
-  xdotool key alt+F4
+  # Closed as by the window's close button: the window manager asks the window to close.
+  wmctrl -i -c "$window_id"
   await_end 30
+  [[ $status -eq 0 ]] || fail "closing the window ended drels2 with status $status, not 0"
+  echo "  closed by the window manager: status 0"
 }
 
 case_saver() {
@@ -270,7 +281,7 @@ case_saver() {
     ((SECONDS < deadline)) || fail "no worms moving in the saver within 60 s"
   done
   echo "  /s: straight in a world"
-  xdotool key x
+  press_keys x
   await_end 30
   [[ $status -eq 0 ]] || fail "a key ended the saver with status $status, not 0"
   [[ ! -e DRELS.txt ]] || fail "the saver wrote DRELS.txt"
@@ -335,11 +346,11 @@ case_sound() {
   wait_for 60 description_page || fail "no description page within 60 s"
   first_key Tab command_page || fail "Tab did not end the first countdown"
   # A key at the last countdown: the world runs with sound, after the closing fanfare.
-  xdotool key Delete
+  press_keys Delete
   wait_for 60 worms_moving || fail "no worms moving after the fanfare that closes the about screen"
   [[ ! -s stderr ]] || fail "the program said something with a sound device there"
   echo "  a sound device: no word of it, and the program goes on past its tunes"
-  xdotool key alt+F4
+  press_keys alt+F4
   await_end 30
   wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null 2>&1
   "$wineserver" -w
@@ -354,9 +365,9 @@ case_faults() {
   mkdir DRELS.txt
   window_up
   into_world
-  xdotool key Return
+  press_keys Return
   wait_for 30 failure_shown || fail "no message at the foot of the screen when DRELS.txt is a directory"
-  xdotool key Return
+  press_keys Return
   await_end 30
   [[ $status -eq 1 ]] || fail "a record that could not be written ended it with status $status, not 1"
   tr -d '\r' <stderr | grep -q '^cannot open .*DRELS.txt: a directory, not a regular file$' ||
@@ -375,7 +386,7 @@ case_faults() {
   recorded || fail "no world ended by a verdict"
   mv "$work/own/drels2.exe" "$work/own/drels2.moved"
   wait_for 30 failure_shown || fail "no message when drels2's own file was gone"
-  xdotool key x
+  press_keys x
   await_end 30
   [[ $status -eq 1 ]] || fail "drels2 without its own file ended with status $status, not 1"
   tr -d '\r' <stderr | grep -q '^cannot start drels2.exe: .*drels2.exe: ' ||
@@ -385,7 +396,7 @@ case_faults() {
   # Ctrl+Break, and the end of the session (wineboot --end-session asks every window).
   start "$cross/tests/win32/key_probe.exe"
   window_up
-  xdotool key ctrl+Pause
+  press_keys ctrl+Pause
   await_end 30
   [[ $status -eq 130 ]] || fail "Ctrl+Break ended the probe with status $status, not 130"
   start "$cross/tests/win32/key_probe.exe"
