@@ -145,7 +145,22 @@ case_about() {
   [[ -n $first ]] || fail "the headless runner printed no countdown"
   wait_for 60 description_page || fail "no description page within 60 s"
   cp "$work/look.png" "$work/wine-about.png"
-  local tick matched="" differ
+  # The countdown's line, row 28 from column 5, at twice the size. Each tick of a countdown is
+  # measured from the end of the one before, so a program held up at a tick (on a machine loaded
+  # far beyond its cores) goes on showing seconds and colours that no longer fall together as at
+  # any moment of the headless runner's: "19 s" in the colour of "18 s". Such a picture is
+  # still the runner's outside that line, and the line the same characters in one of its two
+  # colours.
+  local line=448x32+64+864
+  blanked() { convert "$1" -fill black -draw "rectangle 64,864 511,895" png:-; }
+  shape() { convert "$1" -crop "$line" +repage -fill white +opaque black png:-; }
+  same() { [[ $(compare -metric AE "$1" "$2" null: 2>&1) == 0 ]]; }
+  blanked "$work/wine-about.png" >"$work/wine-blanked.png"
+  shape "$work/wine-about.png" >"$work/wine-line.png"
+  local colours
+  colours=$(convert "$work/wine-about.png" -crop "$line" +repage -format %c histogram:info:- |
+    grep -o '#[0-9A-F]\{6\}' | sort -u | tr '\n' ' ')
+  local tick matched="" late="" differ
   for tick in $(seq 0 39); do
     local at
     at=$(echo "$first + 0.5 * $tick + 0.25" | bc)
@@ -156,8 +171,17 @@ case_about() {
       matched=$tick
       break
     fi
+    if [[ -z $late && ($colours == "#000000 #55FFFF " || $colours == "#000000 #AA00AA ") ]]; then
+      blanked "$work/headless-2x.png" >"$work/headless-blanked.png"
+      shape "$work/headless-2x.png" >"$work/headless-line.png"
+      same "$work/wine-blanked.png" "$work/headless-blanked.png" &&
+        same "$work/wine-line.png" "$work/headless-line.png" && late=$tick
+    fi
   done
-  if [[ -z $matched ]]; then
+  if [[ -z $matched && -n $late ]]; then
+    echo "  about screen: pixel for pixel the headless runner's at tick $late of the countdown," \
+      "but for the countdown's colour (the program was late at a tick)"
+  elif [[ -z $matched ]]; then
     convert "$work/headless.png" -sample 200% "$work/headless-2x.png"
     compare "$work/wine-about.png" "$work/headless-2x.png" "$work/difference.png" 2>/dev/null || true
     mkdir -p "${DRELS_E2E_FAILURES:-${TMPDIR:-/tmp}/drels-e2e-failures}"
@@ -166,8 +190,9 @@ case_about() {
     fail "the about screen differs from the headless runner's at every tick of the first" \
       "countdown (the last by $differ pixels); kept wine-about.png and difference.png in" \
       "${DRELS_E2E_FAILURES:-${TMPDIR:-/tmp}/drels-e2e-failures}"
+  else
+    echo "  about screen: pixel for pixel the headless runner's at tick $matched of the countdown"
   fi
-  echo "  about screen: pixel for pixel the headless runner's at tick $matched of the countdown"
   import -window root "$work/whole.png"
   for band in 1280x32+0+0 1280x32+0+992; do
     [[ $(convert "$work/whole.png" -crop "$band" +repage -format %c histogram:info:- |
@@ -312,10 +337,20 @@ case_keys() {
   local -a presses=(F5 Delete Tab shift+Tab Return a shift+a alt+a ctrl+a plus minus
     ISO_Level3_Shift+q ISO_Level3_Shift+8 ctrl+F1 Up)
   local -a texts=(003f 0053 09 000f 0d 61 41 001e 01 2b 2d 40 5b 005e 0048)
-  local i
+  # A press's modifiers stay down until its key text is there: Wine takes the state of the
+  # modifiers from the X server as it is when it reads a key, which on a loaded machine can be
+  # after xdotool has let them go (AltGr+Q then gave "q").
+  local i modifiers key
   for i in "${!presses[@]}"; do
-    xdotool key "${presses[$i]}"
+    key=${presses[$i]##*+}
+    modifiers=${presses[$i]%"$key"}
+    modifiers=${modifiers//+/ }
+    # shellcheck disable=SC2086 # one word a modifier
+    [[ -z $modifiers ]] || xdotool keydown $modifiers
+    xdotool key "$key"
     wait_for 10 has_printed $((i + 1)) || fail "${presses[$i]} gave no key"
+    # shellcheck disable=SC2086
+    [[ -z $modifiers ]] || xdotool keyup $modifiers
   done
   setxkbmap us
   local got
@@ -326,8 +361,9 @@ case_keys() {
   done
   [[ ${#got[@]} -eq ${#presses[@]} ]] || fail "more keys than presses: ${got[*]}"
   echo "  ${#presses[@]} presses gave their PC key texts, AltGr the layout's characters"
-  xdotool key ctrl+c
+  xdotool keydown ctrl key c
   await_end 30
+  xdotool keyup ctrl
   [[ $status -eq 130 ]] || fail "Ctrl+C ended the probe with status $status, not 130"
   tr -d '\r' <"$work/case/stderr" | grep -qx 'key_probe: interrupted' ||
     fail "Ctrl+C did not say that it interrupted the program"
