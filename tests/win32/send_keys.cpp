@@ -30,9 +30,9 @@ struct Named {
 // The keys the tests press, by xdotool's names. Ctrl+Pause is Windows' Ctrl+Break: the keyboard
 // gives it as VK_CANCEL with the extended code 0x46.
 constexpr Named kKeys[] = {
-    {"space", VK_SPACE, false},   {"Return", VK_RETURN, false},  {"Tab", VK_TAB, false},
-    {"Escape", VK_ESCAPE, false}, {"Delete", VK_DELETE, true},   {"Up", VK_UP, true},
-    {"Down", VK_DOWN, true},      {"Left", VK_LEFT, true},       {"Right", VK_RIGHT, true},
+    {"space", VK_SPACE, false},     {"Return", VK_RETURN, false},     {"Tab", VK_TAB, false},
+    {"Escape", VK_ESCAPE, false},   {"Delete", VK_DELETE, true},      {"Up", VK_UP, true},
+    {"Down", VK_DOWN, true},        {"Left", VK_LEFT, true},          {"Right", VK_RIGHT, true},
     {"minus", VK_OEM_MINUS, false}, {"period", VK_OEM_PERIOD, false},
 };
 
@@ -50,7 +50,8 @@ bool KeyByName(const std::string& name, Key& key) {
       return true;
     }
   }
-  if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'))) {
+  if (name.size() == 1 &&
+      ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'))) {
     key.key = static_cast<WORD>(name[0] >= 'a' ? name[0] - 'a' + 'A' : name[0]);
     return true;
   }
@@ -93,7 +94,8 @@ INPUT Input(WORD key, bool extended, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = key;
-  input.ki.wScan = key == VK_CANCEL ? 0x46 : static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.wScan =
+      key == VK_CANCEL ? 0x46 : static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
   input.ki.dwFlags = (extended ? KEYEVENTF_EXTENDEDKEY : 0) | (up ? KEYEVENTF_KEYUP : 0);
   return input;
 }

@@ -10,6 +10,8 @@
 #   restart    Alt+Enter makes a 1280x960 window of drels2's full screen; its next world keeps a
 #              key that waits, in the same window, still a window; closing it ends drels2
 #   saver      drels_e.scr /s starts straight in a world, writes no file, and a key ends it
+#   settings   drels_e.scr /c shows a box saying that there is nothing to set; Enter closes it
+#              and the saver ends with status 0
 #   preview    drels_e.scr /p HWND makes its window in a small one made by the test, filling it,
 #              draws frames into it (by its own word: Wine shows no drawing of one process in a
 #              window of another) and ends with status 0 when that window goes
@@ -22,6 +24,8 @@
 #   faults     DRELS.txt a directory: the message at the foot of the screen, status 1; drels2's
 #              own file gone before its next world: the message, status 1; Ctrl+Break ends the
 #              program at once with status 130, the end of the session at once
+#   file       the statistics file on Wine's file system (tests/win32/file_probe.cpp): lines
+#              whole, two openings at once, a short write taken back, not over another's line
 #   installer  the installer (silent) puts the programs in Program Files and the savers in the
 #              system folder, and its uninstaller removes them
 # usage: wine_e2e.sh CROSS_BUILD_DIR DRELS_HEADLESS [CASE...]
@@ -31,7 +35,7 @@ cross=$(realpath "$1")
 headless=$(realpath "$2")
 shift 2
 cases=("$@")
-[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver preview keys sound faults installer)
+[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver settings preview keys sound faults file installer)
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 # shellcheck source=tests/e2e/desktop_steps.sh
 source "$here/../e2e/desktop_steps.sh"
@@ -314,6 +318,18 @@ case_saver() {
   echo "  a key ended it with status 0; no statistics file"
 }
 
+case_settings() {
+  start "$cross/app/win32/drels_e.scr" /c
+  window_id=$(timeout 60 xdotool search --sync --onlyvisible --name '^DRELs \(drels_e\)$' |
+    head -n 1) || fail "no settings box titled \"DRELs (drels_e)\" within 60 s"
+  alive || fail "the saver ended with its settings box still shown"
+  press_keys Return
+  await_end 30
+  [[ $status -eq 0 ]] || fail "the settings box's OK ended the saver with status $status, not 0"
+  [[ ! -s stderr ]] || fail "the settings wrote to stderr"
+  echo "  /c: a box titled DRELs (drels_e); Enter closed it, status 0"
+}
+
 case_preview() {
   start "$cross/tests/win32/preview_host.exe" "$cross/app/win32/drels_e.scr"
   # The preview host gives each of its steps 30 s, and the saver 10 s to end.
@@ -443,6 +459,13 @@ case_faults() {
   await_end 30
   tr -d '\r' <stderr | grep -qx 'key_probe: interrupted' || fail "the end of the session said nothing"
   echo "  Ctrl+Break: status 130; the end of the session: ended at once, interrupted"
+}
+
+case_file() {
+  start "$cross/tests/win32/file_probe.exe"
+  await_end 60
+  tr -d '\r' <stdout | sed 's/^/  file: /'
+  [[ $status -eq 0 ]] || fail "a check of the statistics file failed (status $status)"
 }
 
 case_installer() {
