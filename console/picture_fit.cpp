@@ -54,15 +54,19 @@ int BoxFactor(int width, int height) {
   return whole >= 1 && near ? whole : 0;
 }
 
-PictureScale FitPictureInBox(int width, int height) {
+PictureScale FillPicture(int width, int height) {
   if (width <= 0 || height <= 0) return {};
-  const int factor = BoxFactor(width, height);
-  if (factor > 0) return {0, 0, static_cast<double>(factor)};
   PictureScale fill{0, 0, FillScale(width, height)};
   const PictureRect area = ScaledArea(fill);
   fill.x = std::max(0, (width - area.width) / 2);
   fill.y = std::max(0, (height - area.height) / 2);
   return fill;
+}
+
+PictureScale FitPictureInBox(int width, int height) {
+  const int factor = BoxFactor(width, height);
+  if (factor > 0) return {0, 0, static_cast<double>(factor)};
+  return FillPicture(width, height);
 }
 
 int WindowScale(int areaWidth, int areaHeight) {

@@ -28,13 +28,16 @@ struct PictureScale {
 // (x, y).
 PictureRect ScaledArea(const PictureScale& s);
 
+// The picture at the scale that fills an output of the given size, its shape kept, centred.
+PictureScale FillPicture(int width, int height);
+
 // The whole factor that a box of this size was made for, give or take the device pixel that a
 // browser's rounding may add or take; 0 when it was made for none.
 int BoxFactor(int width, int height);
 
 // Where the picture goes in a box that a page's layout sized for it, in the box's device
 // pixels: in a box of a whole factor (BoxFactor) that factor from the box's top left corner,
-// each pixel a square; in any other the scale that fills the box, centred.
+// each pixel a square; in any other the scale that fills the box (FillPicture).
 PictureScale FitPictureInBox(int width, int height);
 
 // The whole factor for a window on a desktop area of the given size, leaving room for the

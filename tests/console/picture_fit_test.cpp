@@ -61,6 +61,9 @@ TEST(PictureFit, BoxTakesItsWholeFactorElseTheScaleThatFillsIt) {
     const PictureRect area = ScaledArea(fit);
     EXPECT_EQ(area, c.area);
   }
+  // A window's output is no box made for a factor: shrunk to fill it, never cut.
+  EXPECT_EQ(FillPicture(1279, 959), (PictureScale{0, 0, 959 / 480.0}));
+  EXPECT_EQ(ScaledArea(FillPicture(639, 479)), (PictureRect{0, 0, 639, 479}));
 }
 
 TEST(PictureFit, WindowLeavesRoomForItsFrame) {
