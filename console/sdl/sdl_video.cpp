@@ -30,6 +30,13 @@ bool IsInvisibleDriver(const char* driver) {
          (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+// Whether each colour of `format` is whole bytes of the pixel, as the filtered scaling averages
+// the pixel's bytes apart.
+bool ByteChannels(const SDL_PixelFormat& format) {
+  return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0 &&
+         format.Rshift % 8 == 0 && format.Gshift % 8 == 0 && format.Bshift % 8 == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlVideo> SdlVideo::Open(const std::string& title, std::string& error) {
@@ -183,7 +190,14 @@ bool SdlVideo::Prepare(SDL_Surface*& surface) {
     colours_[i] = SDL_MapRGB(format, (kPalette[i] >> 16) & 0xFF, (kPalette[i] >> 8) & 0xFF,
                              kPalette[i] & 0xFF);
   }
-  scaler_.SetArea(FitPicture(surface->w, surface->h));
+  const PictureRect fit = FitPicture(surface->w, surface->h);
+  if (fit.width < kScreenWidth && ByteChannels(*format)) {
+    // Shrunk (a saver's preview, a small screen), filtered: nearest-neighbour would drop whole
+    // rows and columns of the picture, and with them strokes of the letters.
+    scaler_.SetScale(FillPicture(surface->w, surface->h));
+  } else {
+    scaler_.SetArea(fit);
+  }
   redraw_ = true;
   return true;
 }

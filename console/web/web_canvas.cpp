@@ -4,135 +4,45 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "console/picture_scaler.h"
+
+// Called by the page's script. The page's box changed to `width` x `height` device pixels:
+// draws the picture anew and returns the whole factor the box was made for (0 where the picture
+// fills it at another scale).
+extern "C" EMSCRIPTEN_KEEPALIVE int drels_page_resized(drels::CanvasPicture* picture, int width,
+                                                       int height);
+// The picture itself, 640 x 480 RGBA, for Module.drelsCanvas.picture.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* drels_page_picture(
+    drels::CanvasPicture* picture);
 
 // The page's side, in JavaScript.
 // clang-format off
-EM_JS(void, drels_canvas_open, (), {
+EM_JS(void, drels_canvas_open, (void* native), {
   const screen = document.getElementById("screen");
   const stage = document.getElementById("stage");
-  // The picture itself, 640 x 480 RGBA, as the program last gave it: a copy of its own, so
-  // that the page can draw it again at a new size whenever the window changes, also after the
-  // program has ended.
-  const picture = new ImageData(640, 480);
-  new Uint32Array(picture.data.buffer).fill(0xFF000000);
   const context = screen.getContext("2d", {alpha: false, desynchronized: true});
-  const canvas = {picture: picture, screen: screen, firstFrame: true, factor: 0, scale: 0, x: 0,
-                  y: 0, width: 0, height: 0, scaled: null, columns: null, rows: null};
-
-  // Picture rectangle (x, y, w, h) enlarged nearest-neighbour by the whole factor f into the
-  // image `out` (640 f x 480 f), each pixel a square of f x f.
-  const enlarge = (out, f, x, y, w, h) => {
-    const from = new Uint32Array(picture.data.buffer);
-    const to = new Uint32Array(out.data.buffer);
-    const width = 640 * f;
-    for (let row = y; row < y + h; ++row) {
-      const start = row * f * width + x * f;
-      let at = start;
-      for (let i = row * 640 + x, end = i + w; i < end; ++i) {
-        const colour = from[i];
-        for (let k = 0; k < f; ++k) to[at++] = colour;
-      }
-      for (let k = 1; k < f; ++k) to.copyWithin(start + k * width, start, start + w * f);
-    }
-  };
-
-  // For a scale that is not whole: the picture pixels that each device pixel of one axis
-  // covers and by how much, as [first picture pixel, its weight, the next one's, ...].
-  const taps = (count, scale, length) => {
-    const all = [];
-    for (let i = 0; i < length; ++i) {
-      const from = i / scale;
-      const to = Math.min(count, (i + 1) / scale);
-      const tap = [Math.floor(from)];
-      for (let p = Math.floor(from); p < to; ++p) tap.push((Math.min(to, p + 1) - Math.max(from, p)) * scale);
-      all.push(tap);
-    }
-    return all;
-  };
-
-  // Picture rectangle (x, y, w, h) at a scale that is not whole: each device pixel the average
-  // of the picture pixels it covers, weighted by how much of it they cover. Shrunk, a stroke
-  // becomes a fainter one instead of dropping out; enlarged, every picture pixel keeps its
-  // weight and only its edges are shared, where nearest-neighbour would make some pixels a
-  // device pixel wider than others.
-  const filter = (x, y, w, h) => {
-    const s = canvas.scale;
-    const from = picture.data;
-    const to = canvas.scaled.data;
-    const left = Math.floor(x * s);
-    const top = Math.floor(y * s);
-    const right = Math.min(canvas.width, Math.ceil((x + w) * s));
-    const bottom = Math.min(canvas.height, Math.ceil((y + h) * s));
-    for (let j = top; j < bottom; ++j) {
-      const rows = canvas.rows[j];
-      for (let i = left; i < right; ++i) {
-        const columns = canvas.columns[i];
-        let r = 0;
-        let g = 0;
-        let b = 0;
-        for (let v = 1; v < rows.length; ++v) {
-          const line = (rows[0] + v - 1) * 640;
-          for (let u = 1; u < columns.length; ++u) {
-            const weight = rows[v] * columns[u];
-            const at = (line + columns[0] + u - 1) * 4;
-            r += from[at] * weight;
-            g += from[at + 1] * weight;
-            b += from[at + 2] * weight;
-          }
-        }
-        const at = (j * canvas.width + i) * 4;
-        to[at] = r;
-        to[at + 1] = g;
-        to[at + 2] = b;
-        to[at + 3] = 255;
-      }
-    }
-    context.putImageData(canvas.scaled, canvas.x, canvas.y, left, top, right - left,
-                         bottom - top);
-  };
-
-  // Brings picture rectangle (x, y, w, h) to the page's canvas, put straight into it (a
-  // drawImage from another canvas would copy that canvas whole at every frame): at a whole
-  // factor each pixel the same square of device pixels, otherwise filtered.
-  const update = (x, y, w, h) => {
-    const f = canvas.factor;
-    if (f === 1) {
-      context.putImageData(picture, 0, 0, x, y, w, h);
-    } else if (f > 1) {
-      enlarge(canvas.scaled, f, x, y, w, h);
-      context.putImageData(canvas.scaled, 0, 0, x * f, y * f, w * f, h * f);
-    } else if (canvas.width > 0) {
-      filter(x, y, w, h);
-    }
-  };
+  const canvas = {screen: screen, context: context, factor: 0, scaled: null, scaledAt: 0};
+  Module.drelsCanvas = canvas;
+  // The picture itself, 640 x 480 RGBA, as the program last gave it.
+  Object.defineProperty(canvas, "picture", {get: () => {
+    const at = _drels_page_picture(native);
+    return new ImageData(new Uint8ClampedArray(HEAPU8.buffer.slice(at, at + 640 * 480 * 4)), 640);
+  }});
 
   // The canvas's pixels are the device's pixels of its box on the page (the page's script
-  // sizes the box), so that the browser shows them one to one at every device pixel ratio.
+  // sizes the box), so that the browser shows them one to one at every device pixel ratio. The
+  // program draws the picture for the new size; also after it has ended.
   const resize = (width, height) => {
     if (width < 1 || height < 1) return;
     if (screen.width !== width) screen.width = width;
     if (screen.height !== height) screen.height = height;
-    const fill = Math.min(width / 640, height / 480);
-    const whole = Math.round(fill);
-    // A box the page made for a whole factor is that many device pixels, give or take the
-    // browser's rounding.
-    canvas.factor = whole >= 1 && Math.abs(width - 640 * whole) <= 1 &&
-                    Math.abs(height - 480 * whole) <= 1 ? whole : 0;
-    canvas.scale = canvas.factor || fill;
-    canvas.width = Math.round(640 * canvas.scale);
-    canvas.height = Math.round(480 * canvas.scale);
-    canvas.x = canvas.factor ? 0 : Math.floor((width - canvas.width) / 2);
-    canvas.y = canvas.factor ? 0 : Math.floor((height - canvas.height) / 2);
-    // What each way of drawing needs: the enlarged picture of a whole factor above 1, the
-    // filtered picture and its taps for another scale.
-    canvas.scaled = canvas.factor === 1 ? null : new ImageData(canvas.width, canvas.height);
-    if (!canvas.factor) {
-      canvas.columns = taps(640, canvas.scale, canvas.width);
-      canvas.rows = taps(480, canvas.scale, canvas.height);
-    }
     context.fillStyle = "#000";
     context.fillRect(0, 0, width, height);
-    update(0, 0, 640, 480);
+    canvas.factor = _drels_page_resized(native, width, height);
   };
   // The box in device pixels as the browser rounds it to them, from its CSS box: for a browser
   // that does not say (Safari), and for Chromium's emulation of another device, which reports
@@ -182,36 +92,29 @@ EM_JS(void, drels_canvas_open, (), {
   const button = document.getElementById("full-screen");
   if (button) button.addEventListener("click", toggle);
   canvas.toggle = toggle;
-  canvas.update = update;
-  Module.drelsCanvas = canvas;
 });
 
-// Copies the rectangles (x, y, width, height each) of the RGBA picture to the page. The first
-// picture that is not all black is noted for the performance measurement, in milliseconds since
-// the navigation began.
-EM_JS(void, drels_canvas_put, (const void* rgba, const int* rects, int count, int ink), {
+// Puts the rectangles (x, y, width, height each) of the scaled picture, `width` x `height` RGBA
+// at `pixels`, onto the canvas with its top left corner at (x, y): straight in, as a drawImage
+// from another canvas would copy that canvas whole at every frame. The first picture that is
+// not all black (`first`) is noted for the performance measurement, in milliseconds since the
+// navigation began.
+EM_JS(void, drels_canvas_put, (const void* pixels, int width, int height, int x, int y,
+                               const int* rects, int count, int first), {
   const canvas = Module.drelsCanvas;
-  if (!canvas.image || canvas.image.data.buffer !== HEAPU8.buffer) {
-    canvas.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640);
+  let scaled = canvas.scaled;
+  if (!scaled || scaled.data.buffer !== HEAPU8.buffer || canvas.scaledAt !== pixels ||
+      scaled.width !== width || scaled.height !== height) {
+    scaled = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width);
+    canvas.scaled = scaled;
+    canvas.scaledAt = pixels;
   }
-  const to = canvas.picture.data;
-  const from = canvas.image.data;
+  const context = canvas.context;
   for (let i = 0; i < count; ++i) {
     const r = (rects >> 2) + 4 * i;
-    const x = HEAP32[r];
-    const y = HEAP32[r + 1];
-    const w = HEAP32[r + 2];
-    const h = HEAP32[r + 3];
-    for (let row = y; row < y + h; ++row) {
-      const start = (row * 640 + x) * 4;
-      to.set(from.subarray(start, start + w * 4), start);
-    }
-    canvas.update(x, y, w, h);
+    context.putImageData(scaled, x, y, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
   }
-  if (ink && canvas.firstFrame) {
-    canvas.firstFrame = false;
-    globalThis.drelsFirstFrameMs = performance.now();
-  }
+  if (first) globalThis.drelsFirstFrameMs = performance.now();
 });
 
 EM_JS(void, drels_canvas_toggle_full_screen, (), {
@@ -235,28 +138,96 @@ constexpr std::array<std::uint32_t, 16> kRgba = [] {
 // The page reads the rectangles as four ints each, one after the other.
 static_assert(sizeof(PictureRect) == 4 * sizeof(int));
 
+constexpr PictureRect kWholePicture{0, 0, kScreenWidth, kScreenHeight};
+
 }  // namespace
 
-WebCanvas::WebCanvas() : rgba_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, kRgba[0]) {
-  drels_canvas_open();
+// The picture as the program last gave it (a copy of its own, as the screen goes with the
+// host), scaled for the canvas's box. There is one for the page, made with the page's canvas
+// and handed to the page's script, which draws from it for as long as the page is open: the
+// program may end, and its host with it, but the window can still change size.
+class CanvasPicture {
+ public:
+  CanvasPicture() : picture_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0) {
+    target_.colours = kRgba;
+  }
+
+  // Copies the rectangles of `screen` and puts them on the canvas, scaled.
+  void Show(const Screen& screen, const std::vector<PictureRect>& rects) {
+    for (const PictureRect& rect : rects) {
+      for (int y = rect.y; y < rect.y + rect.height; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + rect.x;
+        const std::uint8_t* from = screen.Data() + at;
+        std::memcpy(&picture_[at], from, static_cast<std::size_t>(rect.width));
+        for (int x = 0; x < rect.width && !inked_; ++x) inked_ = from[x] != 0;
+      }
+    }
+    outputs_.clear();
+    for (const PictureRect& rect : rects) Draw(rect);
+    Put();
+  }
+
+  int Resized(int width, int height) {
+    const PictureScale fit = FitPictureInBox(width, height);
+    x_ = fit.x;
+    y_ = fit.y;
+    // The buffer holds the scaled picture alone; the canvas is black around it.
+    scaler_.SetScale({0, 0, fit.scale});
+    const PictureRect& area = scaler_.Area();
+    pixels_.assign(static_cast<std::size_t>(area.width) * area.height, kRgba[0]);
+    target_.pixels = reinterpret_cast<std::uint8_t*>(pixels_.data());
+    target_.pitch = area.width * 4;
+    outputs_.clear();
+    Draw(kWholePicture);
+    Put();
+    return BoxFactor(width, height);
+  }
+
+  const std::uint8_t* Rgba() {
+    rgba_.resize(picture_.size());
+    for (std::size_t i = 0; i < picture_.size(); ++i) rgba_[i] = kRgba[picture_[i] & 15];
+    return reinterpret_cast<const std::uint8_t*>(rgba_.data());
+  }
+
+ private:
+  void Draw(const PictureRect& rect) {
+    if (pixels_.empty()) return;  // no box yet
+    scaler_.Draw(picture_.data(), rect, target_);
+    const PictureRect out = scaler_.OutputOf(rect);
+    if (out.width > 0 && out.height > 0) outputs_.push_back(out);
+  }
+
+  // The first picture with ink is noted as it reaches the canvas.
+  void Put() {
+    if (outputs_.empty()) return;
+    const bool first = inked_ && firstFrame_;
+    if (first) firstFrame_ = false;
+    const PictureRect& area = scaler_.Area();
+    drels_canvas_put(pixels_.data(), area.width, area.height, x_, y_, &outputs_[0].x,
+                     static_cast<int>(outputs_.size()), first ? 1 : 0);
+  }
+
+  std::vector<std::uint8_t> picture_;  // 640 x 480 colour indices
+  PictureScaler scaler_;
+  int x_ = 0;  // where the scaled picture's corner is on the canvas
+  int y_ = 0;
+  std::vector<std::uint32_t> pixels_;  // the scaled picture, RGBA
+  PixelTarget target_;
+  std::vector<PictureRect> outputs_;  // the rectangles of pixels_ to put on the canvas
+  std::vector<std::uint32_t> rgba_;   // for Rgba()
+  bool inked_ = false;                // the picture has had a pixel that is not black
+  bool firstFrame_ = true;
+};
+
+WebCanvas::WebCanvas() : picture_(new CanvasPicture) {
+  drels_canvas_open(picture_);
 }
 
 bool WebCanvas::Present(const Screen& screen, PictureChanges& changes) {
   if (!changes.Pending()) return false;
   const std::vector<PictureRect>& changed = changes.Take();
   if (changed.empty()) return false;
-  bool ink = false;
-  for (const PictureRect& rect : changed) {
-    for (int y = rect.y; y < rect.y + rect.height; ++y) {
-      const std::uint8_t* row = screen.Row(y);
-      std::uint32_t* out = &rgba_[static_cast<std::size_t>(y) * kScreenWidth];
-      for (int x = rect.x; x < rect.x + rect.width; ++x) {
-        out[x] = kRgba[row[x] & 15];
-        ink = ink || row[x] != 0;
-      }
-    }
-  }
-  drels_canvas_put(rgba_.data(), &changed[0].x, static_cast<int>(changed.size()), ink ? 1 : 0);
+  picture_->Show(screen, changed);
   return true;
 }
 
@@ -265,3 +236,11 @@ void WebCanvas::ToggleFullScreen() {
 }
 
 }  // namespace drels
+
+EMSCRIPTEN_KEEPALIVE int drels_page_resized(drels::CanvasPicture* picture, int width, int height) {
+  return picture->Resized(width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* drels_page_picture(drels::CanvasPicture* picture) {
+  return picture->Rgba();
+}

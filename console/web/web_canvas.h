@@ -1,20 +1,21 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "console/changed_rects.h"
 #include "console/screen.h"
 
 namespace drels {
 
+class CanvasPicture;
+
 // The page's picture: the <canvas id="screen"> inside the black <div id="stage">. The page's
 // script sizes its box (by the largest whole factor of device pixels that fits, or to fill a
-// small screen); the canvas takes its box's device pixels as its own and draws the 640 x 480
-// picture in them, each pixel a square of whole device pixels, or filtered where the factor is
-// not whole. The picture itself, 640 x 480 RGBA, is Module.drelsCanvas.picture (an ImageData).
-// The button with id "full-screen" and Alt+Enter put the stage in full screen and back; there
-// the browser hands Escape to the page where it allows it (Keyboard Lock).
+// small screen); the canvas takes its box's device pixels as its own, and the console's
+// PictureScaler draws the 640 x 480 picture in them (each pixel a square of whole device pixels,
+// or filtered where the factor is not whole: FitPictureInBox), into a buffer in the program's
+// memory that the page puts onto the canvas. The picture itself, 640 x 480 RGBA, is
+// Module.drelsCanvas.picture (an ImageData). The button with id "full-screen" and Alt+Enter put
+// the stage in full screen and back; there the browser hands Escape to the page where it allows
+// it (Keyboard Lock).
 class WebCanvas {
  public:
   WebCanvas();
@@ -27,7 +28,9 @@ class WebCanvas {
   void ToggleFullScreen();
 
  private:
-  std::vector<std::uint32_t> rgba_;  // the picture as the canvas's RGBA bytes
+  // What the canvas shows. The page's: it draws the picture again at a new size whenever the
+  // window changes, also after the program and this host have ended (web_canvas.cpp).
+  CanvasPicture* picture_;
 };
 
 }  // namespace drels

@@ -35,6 +35,37 @@ TEST(PictureFit, LargestWholeFactorCentredOrShrunkToFit) {
   }
 }
 
+// A page's box: made for a whole factor (give or take the browser's rounding), it takes that
+// factor from its corner; any other box the scale that fills it, centred.
+TEST(PictureFit, BoxTakesItsWholeFactorElseTheScaleThatFillsIt) {
+  struct Case {
+    int width;
+    int height;
+    int factor;
+    PictureScale expected;
+    PictureRect area;
+  };
+  const Case cases[] = {
+      {640, 480, 1, {0, 0, 1.0}, {0, 0, 640, 480}},
+      {1279, 961, 2, {0, 0, 2.0}, {0, 0, 1280, 960}},  // a pixel of rounding either way
+      {800, 400, 0, {133, 0, 400 / 480.0}, {133, 0, 533, 400}},
+      {1170, 1400, 0, {0, 261, 1170 / 640.0}, {0, 261, 1170, 878}},  // enlarged to fill
+      {1280, 1000, 0, {0, 20, 2.0}, {0, 20, 1280, 960}},  // fills at 2, but was not made for it
+      {0, 480, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    EXPECT_EQ(BoxFactor(c.width, c.height), c.factor);
+    const PictureScale fit = FitPictureInBox(c.width, c.height);
+    EXPECT_EQ(fit, c.expected);
+    const PictureRect area = ScaledArea(fit);
+    EXPECT_EQ(area, c.area);
+  }
+  // A window's output is no box made for a factor: shrunk to fill it, never cut.
+  EXPECT_EQ(FillPicture(1279, 959), (PictureScale{0, 0, 959 / 480.0}));
+  EXPECT_EQ(ScaledArea(FillPicture(639, 479)), (PictureRect{0, 0, 639, 479}));
+}
+
 TEST(PictureFit, WindowLeavesRoomForItsFrame) {
   EXPECT_EQ(WindowScale(1280, 1024), 2);
   EXPECT_EQ(WindowScale(1920, 1040), 2);
