@@ -1,6 +1,7 @@
 #include "console/win32/win32_video.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "console/picture_fit.h"
 
@@ -51,7 +52,16 @@ void Win32Video::Fit() {
   const int width = std::max<LONG>(client_.right - client_.left, 1);
   const int height = std::max<LONG>(client_.bottom - client_.top, 1);
   const PictureRect area = FitPicture(width, height);
-  scaler_.SetArea(area);
+  if (area.width < kScreenWidth) {
+    // Shrunk (a saver's preview), filtered: nearest-neighbour would drop whole rows and columns
+    // of the picture, and with them strokes of the letters.
+    scaler_.SetScale(FillPicture(width, height));
+    shrunk_.assign(static_cast<std::size_t>(width) * height, 0);
+    shrunkWidth_ = width;
+  } else {
+    scaler_.SetArea(area);
+    shrunk_.clear();
+  }
   whole_ = area.width >= kScreenWidth && area.width % kScreenWidth == 0 &&
            area.height == area.width / kScreenWidth * kScreenHeight;
   redraw_ = true;
@@ -65,7 +75,28 @@ double Win32Video::NextFrameDue(const PictureChanges& changes) const {
   return redraw_ || changes.Pending() ? lastFrame_ + framePeriod_ : 1e300;
 }
 
+bool Win32Video::DrawShrunk(HDC dc, const Screen& screen) {
+  PixelTarget target;
+  target.pixels = reinterpret_cast<std::uint8_t*>(shrunk_.data());
+  target.pitch = shrunkWidth_ * 4;
+  // A 32-bit bitmap's pixel in memory: blue, green, red and a byte that stays 0.
+  for (std::size_t i = 0; i < kPalette.size(); ++i) target.colours[i] = kPalette[i] & 0xFFFFFF;
+  scaler_.Draw(screen.Data(), PictureRect{0, 0, kScreenWidth, kScreenHeight}, target);
+  const PictureRect& a = scaler_.Area();
+  BITMAPINFO rows{};
+  rows.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  rows.bmiHeader.biWidth = shrunkWidth_;
+  rows.bmiHeader.biHeight = -a.height;
+  rows.bmiHeader.biPlanes = 1;
+  rows.bmiHeader.biBitCount = 32;
+  rows.bmiHeader.biCompression = BI_RGB;
+  return StretchDIBits(dc, a.x, a.y, a.width, a.height, a.x, 0, a.width, a.height,
+                       shrunk_.data() + static_cast<std::ptrdiff_t>(a.y) * shrunkWidth_, &rows,
+                       DIB_RGB_COLORS, SRCCOPY) > 0;
+}
+
 bool Win32Video::DrawRect(HDC dc, const Screen& screen, const PictureRect& rect) {
+  if (!shrunk_.empty()) return DrawShrunk(dc, screen);
   // The rows of the rectangle as a top-down bitmap of their own, so that no source row has to
   // be told from the bottom of the picture.
   PaletteBitmap rows = bitmap_;

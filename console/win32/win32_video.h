@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "console/changed_rects.h"
 #include "console/picture_scaler.h"
@@ -11,10 +12,10 @@
 namespace drels {
 
 // What a window shows: the 640 x 480 picture scaled by the largest whole factor that fits its
-// client area, centred on black, nearest-neighbour (shrunk to fit in a window smaller than the
-// picture, as the Screen Saver settings' preview is). The colour indices go to GDI as they are,
-// as an 8-bit bitmap with the 16-colour palette, and only the rectangles that changed are sent,
-// each by one StretchDIBits.
+// client area, centred on black, nearest-neighbour. The colour indices go to GDI as they are, as
+// an 8-bit bitmap with the 16-colour palette, and only the rectangles that changed are sent, each
+// by one StretchDIBits. In a window smaller than the picture (the Screen Saver settings'
+// preview) the picture is shrunk to fit by the console's filtered scaling and sent whole.
 class Win32Video {
  public:
   explicit Win32Video(HWND window);
@@ -47,6 +48,7 @@ class Win32Video {
   void Fit();
   // False when GDI drew nothing.
   bool DrawRect(HDC dc, const Screen& screen, const PictureRect& rect);
+  bool DrawShrunk(HDC dc, const Screen& screen);
   void FillBorders(HDC dc);
   void ReadRefreshRate();
 
@@ -57,6 +59,8 @@ class Win32Video {
   } bitmap_{};
   PictureScaler scaler_;
   RECT client_{};
+  std::vector<std::uint32_t> shrunk_;  // the shrunk picture's pixels, client-sized; else empty
+  int shrunkWidth_ = 0;
   bool whole_ = true;  // the picture is at a whole factor (else shrunk: always sent whole)
   bool redraw_ = true;
   bool fullScreen_ = false;

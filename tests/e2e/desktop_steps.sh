@@ -1,5 +1,9 @@
 # Steps the desktop end-to-end scripts share; sourced by them.
 
+# press_keys KEY...: presses the keys, by xdotool's names, in the window that has the focus. A
+# script may give it a way of its own after sourcing this file.
+press_keys() { xdotool key "$@"; }
+
 # wait_for SECONDS COMMAND...: polls until COMMAND succeeds; fails after SECONDS.
 wait_for() {
   local deadline=$((SECONDS + $1))
@@ -96,9 +100,9 @@ panel_shown() { look && shows 1 57 8 55FFFF; }
 # fail.
 into_world() {
   wait_for 30 description_page || fail "no description page within 30 s"
-  xdotool key space
+  press_keys space
   wait_for 30 command_page || fail "Space did not end the first countdown"
-  xdotool key space
+  press_keys space
   wait_for 30 worms_moving || fail "no worms moving after Space ended the second countdown"
 }
 
@@ -107,7 +111,7 @@ into_world() {
 # that shortens, and the worm that eats it dies. Then waits while GOING succeeds, 120 s at most
 # (the worms find the feed point, one eats it, and the verdict's pauses pass).
 shorten_until_verdict() {
-  xdotool key F7 F9
+  press_keys F7 F9
   local deadline=$((SECONDS + 120))
   while "$@"; do
     ((SECONDS < deadline)) || return 0

@@ -4,12 +4,14 @@
 # sound device). Each case starts a file as a user would and watches the screen:
 #   about      drels_e.exe's first picture of its about screen is the headless runner's of the
 #              same moment, pixel for pixel, at twice the size and centred on black; it says in
-#              one line that it runs silent; closing the window ends it with status 0
+#              one line that it runs silent; Alt+F4 ends it with status 0
 #   commands   Tab and Delete end the countdowns, F5 then F1 lengthens worm 1, Enter writes one
 #              55-character record with CR LF and the program ends with status 0
 #   restart    Alt+Enter makes a 1280x960 window of drels2's full screen; its next world keeps a
-#              key that waits, in the same window, still a window
+#              key that waits, in the same window, still a window; closing it ends drels2
 #   saver      drels_e.scr /s starts straight in a world, writes no file, and a key ends it
+#   settings   drels_e.scr /c shows a box saying that there is nothing to set; Enter closes it
+#              and the saver ends with status 0
 #   preview    drels_e.scr /p HWND makes its window in a small one made by the test, filling it,
 #              draws frames into it (by its own word: Wine shows no drawing of one process in a
 #              window of another) and ends with status 0 when that window goes
@@ -22,6 +24,8 @@
 #   faults     DRELS.txt a directory: the message at the foot of the screen, status 1; drels2's
 #              own file gone before its next world: the message, status 1; Ctrl+Break ends the
 #              program at once with status 130, the end of the session at once
+#   file       the statistics file on Wine's file system (tests/win32/file_probe.cpp): lines
+#              whole, two openings at once, a short write taken back, not over another's line
 #   installer  the installer (silent) puts the programs in Program Files and the savers in the
 #              system folder, and its uninstaller removes them
 # usage: wine_e2e.sh CROSS_BUILD_DIR DRELS_HEADLESS [CASE...]
@@ -31,7 +35,7 @@ cross=$(realpath "$1")
 headless=$(realpath "$2")
 shift 2
 cases=("$@")
-[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver preview keys sound faults installer)
+[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver settings preview keys sound faults file installer)
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 # shellcheck source=tests/e2e/desktop_steps.sh
 source "$here/../e2e/desktop_steps.sh"
@@ -53,6 +57,15 @@ fail() { fail_with "$work/case/stderr" "$work/case/stdout" -- "$@"; }
 set -E
 trap 'fail "line $LINENO failed: $BASH_COMMAND"' ERR
 alive() { kill -0 "$pid" 2>/dev/null; }
+# press_keys KEY...: presses the keys in the program's window through Windows' own input
+# (tests/win32/send_keys.cpp), not through the X server: on a machine loaded far beyond its
+# cores Wine has let X keys to its window go by, its foreground window lagging behind the X
+# focus. The keyboard case presses X keys: the way from the X keyboard to the window is its
+# subject.
+press_keys() {
+  wine "$cross/tests/win32/send_keys.exe" "$@" 2>"$work/send_keys.err" ||
+    fail "could not press $*: $(tr -d '\r' <"$work/send_keys.err")"
+}
 ended() { ! alive; }
 
 started=$SECONDS
@@ -91,12 +104,11 @@ window_up() {
   fi
 }
 # first_key KEY CHECK...: presses KEY, the first key a new window gets, and waits up to 15 s
-# until CHECK succeeds; fails, saying where the focus was. (On a machine loaded far beyond its
-# cores, Wine has been seen to let such a key go by while its window had the focus.)
+# until CHECK succeeds; fails, saying where the focus was.
 first_key() {
   local key=$1
   shift
-  xdotool key "$key"
+  press_keys "$key"
   wait_for 15 "$@" && return 0
   echo "  ($key changed nothing within 15 s; $(focus_said))"
   return 1
@@ -114,7 +126,7 @@ focus_said() {
 into_world() {
   wait_for 60 description_page || fail "no description page within 60 s"
   first_key space command_page || fail "Space did not end the first countdown"
-  xdotool key space
+  press_keys space
   wait_for 60 worms_moving || fail "no worms moving after Space ended the second countdown"
 }
 
@@ -137,7 +149,22 @@ case_about() {
   [[ -n $first ]] || fail "the headless runner printed no countdown"
   wait_for 60 description_page || fail "no description page within 60 s"
   cp "$work/look.png" "$work/wine-about.png"
-  local tick matched="" differ
+  # The countdown's line, row 28 from column 5, at twice the size. Each tick of a countdown is
+  # measured from the end of the one before, so a program held up at a tick (on a machine loaded
+  # far beyond its cores) goes on showing seconds and colours that no longer fall together as at
+  # any moment of the headless runner's: "19 s" in the colour of "18 s". Such a picture is
+  # still the runner's outside that line, and the line the same characters in one of its two
+  # colours.
+  local line=448x32+64+864
+  blanked() { convert "$1" -fill black -draw "rectangle 64,864 511,895" png:-; }
+  shape() { convert "$1" -crop "$line" +repage -fill white +opaque black png:-; }
+  same() { [[ $(compare -metric AE "$1" "$2" null: 2>&1) == 0 ]]; }
+  blanked "$work/wine-about.png" >"$work/wine-blanked.png"
+  shape "$work/wine-about.png" >"$work/wine-line.png"
+  local colours
+  colours=$(convert "$work/wine-about.png" -crop "$line" +repage -format %c histogram:info:- |
+    grep -o '#[0-9A-F]\{6\}' | sort -u | tr '\n' ' ')
+  local tick matched="" late="" differ
   for tick in $(seq 0 39); do
     local at
     at=$(echo "$first + 0.5 * $tick + 0.25" | bc)
@@ -148,8 +175,17 @@ case_about() {
       matched=$tick
       break
     fi
+    if [[ -z $late && ($colours == "#000000 #55FFFF " || $colours == "#000000 #AA00AA ") ]]; then
+      blanked "$work/headless-2x.png" >"$work/headless-blanked.png"
+      shape "$work/headless-2x.png" >"$work/headless-line.png"
+      same "$work/wine-blanked.png" "$work/headless-blanked.png" &&
+        same "$work/wine-line.png" "$work/headless-line.png" && late=$tick
+    fi
   done
-  if [[ -z $matched ]]; then
+  if [[ -z $matched && -n $late ]]; then
+    echo "  about screen: pixel for pixel the headless runner's at tick $late of the countdown," \
+      "but for the countdown's colour (the program was late at a tick)"
+  elif [[ -z $matched ]]; then
     convert "$work/headless.png" -sample 200% "$work/headless-2x.png"
     compare "$work/wine-about.png" "$work/headless-2x.png" "$work/difference.png" 2>/dev/null || true
     mkdir -p "${DRELS_E2E_FAILURES:-${TMPDIR:-/tmp}/drels-e2e-failures}"
@@ -158,8 +194,9 @@ case_about() {
     fail "the about screen differs from the headless runner's at every tick of the first" \
       "countdown (the last by $differ pixels); kept wine-about.png and difference.png in" \
       "${DRELS_E2E_FAILURES:-${TMPDIR:-/tmp}/drels-e2e-failures}"
+  else
+    echo "  about screen: pixel for pixel the headless runner's at tick $matched of the countdown"
   fi
-  echo "  about screen: pixel for pixel the headless runner's at tick $matched of the countdown"
   import -window root "$work/whole.png"
   for band in 1280x32+0+0 1280x32+0+992; do
     [[ $(convert "$work/whole.png" -crop "$band" +repage -format %c histogram:info:- |
@@ -184,10 +221,10 @@ case_about() {
   [[ $got == "$(printf '32\n32\n%s' "$want")" ]] ||
     fail "the window's 32 x 32 icon is not packaging/drels.svg: $(head -c 120 <<<"$got" | tr '\n' ' ')"
   echo "  titled DRELs (drels_e), with its icon"
-  xdotool key --window "$window_id" alt+F4 2>/dev/null || xdotool key alt+F4
+  press_keys alt+F4
   await_end 30
-  [[ $status -eq 0 ]] || fail "closing the window ended it with status $status, not 0"
-  echo "  closed: status 0"
+  [[ $status -eq 0 ]] || fail "Alt+F4 ended it with status $status, not 0"
+  echo "  Alt+F4: status 0"
 }
 
 # What row 1 shows, as in drels_e_e2e.sh: the message field and worm 1's length.
@@ -198,7 +235,7 @@ row_1_grey() { look && shows 1 1 80 AAAAAA; }
 press() {
   local before
   before=$(message_field)
-  xdotool key "$1"
+  press_keys "$1"
   wait_for 30 differs_from message_field "$before" || fail "$1 changed nothing in the message field"
 }
 
@@ -207,19 +244,19 @@ case_commands() {
   window_up
   wait_for 60 description_page || fail "no description page within 60 s"
   first_key Tab command_page || fail "Tab did not end the first countdown"
-  xdotool key Delete
+  press_keys Delete
   wait_for 15 row_1_grey || fail "Delete did not end the second countdown"
   wait_for 60 worms_moving || fail "no worms moving after the about screen"
   echo "  Tab and Delete ended the countdowns"
   press F5
   local length
   length=$(length_field)
-  xdotool key F1
+  press_keys F1
   wait_for 30 differs_from length_field "$length" || fail "F1 did not change worm 1's length"
   echo "  F5 then F1: worm 1's length changed in the panel"
-  xdotool key Return
+  press_keys Return
   wait_for 30 test -s DRELS.txt || fail "no DRELS.txt written within 30 s of Enter"
-  xdotool key Return
+  press_keys Return
   await_end 30
   [[ $status -eq 0 ]] || fail "drels_e ended with status $status after Enter"
   [[ $(wc -l <DRELS.txt) -eq 1 ]] || fail "DRELS.txt should hold one line"
@@ -248,7 +285,7 @@ case_restart() {
   shorten_until_verdict going
   recorded || fail "no world ended by a verdict"
   alive || fail "drels2 ended after the world instead of starting the next"
-  xdotool key x
+  press_keys x
   wait_for 20 command_page ||
     fail "the key pressed in the pause did not end the next world's first countdown"
   [[ "$(xdotool search --onlyvisible --name '^DRELs' | head -n 1)" == "$first_window" ]] ||
@@ -256,8 +293,11 @@ case_restart() {
   has_geometry 1280x960 || fail "the next world's window is $(geometry), not the 1280x960 window"
   [[ $(wc -l <DRELS.txt) -eq 1 ]] || fail "DRELS.txt should hold the one world's line"
   echo "  Alt+Enter: a 1280x960 window; drels2's next world took the key that waited, in it"
-  xdotool key alt+F4
+  # Closed as by the window's close button: the window manager asks the window to close.
+  wmctrl -i -c "$window_id"
   await_end 30
+  [[ $status -eq 0 ]] || fail "closing the window ended drels2 with status $status, not 0"
+  echo "  closed by the window manager: status 0"
 }
 
 case_saver() {
@@ -270,12 +310,24 @@ case_saver() {
     ((SECONDS < deadline)) || fail "no worms moving in the saver within 60 s"
   done
   echo "  /s: straight in a world"
-  xdotool key x
+  press_keys x
   await_end 30
   [[ $status -eq 0 ]] || fail "a key ended the saver with status $status, not 0"
   [[ ! -e DRELS.txt ]] || fail "the saver wrote DRELS.txt"
   [[ ! -s stderr ]] || fail "the saver wrote to stderr"
   echo "  a key ended it with status 0; no statistics file"
+}
+
+case_settings() {
+  start "$cross/app/win32/drels_e.scr" /c
+  window_id=$(timeout 60 xdotool search --sync --onlyvisible --name '^DRELs \(drels_e\)$' |
+    head -n 1) || fail "no settings box titled \"DRELs (drels_e)\" within 60 s"
+  alive || fail "the saver ended with its settings box still shown"
+  press_keys Return
+  await_end 30
+  [[ $status -eq 0 ]] || fail "the settings box's OK ended the saver with status $status, not 0"
+  [[ ! -s stderr ]] || fail "the settings wrote to stderr"
+  echo "  /c: a box titled DRELs (drels_e); Enter closed it, status 0"
 }
 
 case_preview() {
@@ -301,10 +353,20 @@ case_keys() {
   local -a presses=(F5 Delete Tab shift+Tab Return a shift+a alt+a ctrl+a plus minus
     ISO_Level3_Shift+q ISO_Level3_Shift+8 ctrl+F1 Up)
   local -a texts=(003f 0053 09 000f 0d 61 41 001e 01 2b 2d 40 5b 005e 0048)
-  local i
+  # A press's modifiers stay down until its key text is there: Wine takes the state of the
+  # modifiers from the X server as it is when it reads a key, which on a loaded machine can be
+  # after xdotool has let them go (AltGr+Q then gave "q").
+  local i modifiers key
   for i in "${!presses[@]}"; do
-    xdotool key "${presses[$i]}"
+    key=${presses[$i]##*+}
+    modifiers=${presses[$i]%"$key"}
+    modifiers=${modifiers//+/ }
+    # shellcheck disable=SC2086 # one word a modifier
+    [[ -z $modifiers ]] || xdotool keydown $modifiers
+    xdotool key "$key"
     wait_for 10 has_printed $((i + 1)) || fail "${presses[$i]} gave no key"
+    # shellcheck disable=SC2086
+    [[ -z $modifiers ]] || xdotool keyup $modifiers
   done
   setxkbmap us
   local got
@@ -315,8 +377,9 @@ case_keys() {
   done
   [[ ${#got[@]} -eq ${#presses[@]} ]] || fail "more keys than presses: ${got[*]}"
   echo "  ${#presses[@]} presses gave their PC key texts, AltGr the layout's characters"
-  xdotool key ctrl+c
+  xdotool keydown ctrl key c
   await_end 30
+  xdotool keyup ctrl
   [[ $status -eq 130 ]] || fail "Ctrl+C ended the probe with status $status, not 130"
   tr -d '\r' <"$work/case/stderr" | grep -qx 'key_probe: interrupted' ||
     fail "Ctrl+C did not say that it interrupted the program"
@@ -335,11 +398,11 @@ case_sound() {
   wait_for 60 description_page || fail "no description page within 60 s"
   first_key Tab command_page || fail "Tab did not end the first countdown"
   # A key at the last countdown: the world runs with sound, after the closing fanfare.
-  xdotool key Delete
+  press_keys Delete
   wait_for 60 worms_moving || fail "no worms moving after the fanfare that closes the about screen"
   [[ ! -s stderr ]] || fail "the program said something with a sound device there"
   echo "  a sound device: no word of it, and the program goes on past its tunes"
-  xdotool key alt+F4
+  press_keys alt+F4
   await_end 30
   wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null 2>&1
   "$wineserver" -w
@@ -354,9 +417,9 @@ case_faults() {
   mkdir DRELS.txt
   window_up
   into_world
-  xdotool key Return
+  press_keys Return
   wait_for 30 failure_shown || fail "no message at the foot of the screen when DRELS.txt is a directory"
-  xdotool key Return
+  press_keys Return
   await_end 30
   [[ $status -eq 1 ]] || fail "a record that could not be written ended it with status $status, not 1"
   tr -d '\r' <stderr | grep -q '^cannot open .*DRELS.txt: a directory, not a regular file$' ||
@@ -375,7 +438,7 @@ case_faults() {
   recorded || fail "no world ended by a verdict"
   mv "$work/own/drels2.exe" "$work/own/drels2.moved"
   wait_for 30 failure_shown || fail "no message when drels2's own file was gone"
-  xdotool key x
+  press_keys x
   await_end 30
   [[ $status -eq 1 ]] || fail "drels2 without its own file ended with status $status, not 1"
   tr -d '\r' <stderr | grep -q '^cannot start drels2.exe: .*drels2.exe: ' ||
@@ -385,7 +448,7 @@ case_faults() {
   # Ctrl+Break, and the end of the session (wineboot --end-session asks every window).
   start "$cross/tests/win32/key_probe.exe"
   window_up
-  xdotool key ctrl+Pause
+  press_keys ctrl+Pause
   await_end 30
   [[ $status -eq 130 ]] || fail "Ctrl+Break ended the probe with status $status, not 130"
   start "$cross/tests/win32/key_probe.exe"
@@ -396,6 +459,13 @@ case_faults() {
   await_end 30
   tr -d '\r' <stderr | grep -qx 'key_probe: interrupted' || fail "the end of the session said nothing"
   echo "  Ctrl+Break: status 130; the end of the session: ended at once, interrupted"
+}
+
+case_file() {
+  start "$cross/tests/win32/file_probe.exe"
+  await_end 60
+  tr -d '\r' <stdout | sed 's/^/  file: /'
+  [[ $status -eq 0 ]] || fail "a check of the statistics file failed (status $status)"
 }
 
 case_installer() {
