@@ -59,24 +59,32 @@ EM_JS(int, drels_storage_append, (const char* key, const char* bytes, int length
   }
 });
 
-// Says at once when the page may keep no files (Module.onStorageRefused(reason)), and makes the
-// links download what is stored. A download that would be empty says why instead
+// Says at once when the page may keep no files (Module.onStorageRefused(reason)): when the
+// storage cannot be read, or refuses a write (a browser's private mode may read but write
+// nothing, a full storage takes no more). Makes the links download what is stored, which a
+// storage that refuses writes may still hold. A download that would be empty says why instead
 // (Module.onDownloadRefused("refused" or "empty"), and "" when a link gives its file). The
 // stored text holds the program's bytes as characters 0 to 255; a text with characters above
 // those was not written byte by byte (another page, the browser's tools) and is downloaded as
 // UTF-8, so that no character is cut to a byte.
 EM_JS(void, drels_storage_offer, (const char* program), {
   const prefix = UTF8ToString(program) + "/";
-  const refused = () => {
+  // Why the storage cannot be read (or, with `write`, written): null when it can.
+  const refused = (write) => {
     try {
       if (!globalThis.localStorage) return "this browser keeps no local storage";
       localStorage.getItem(prefix);
+      if (write) {
+        const probe = prefix + "storage-check";
+        localStorage.setItem(probe, "");
+        localStorage.removeItem(probe);
+      }
       return null;
     } catch (e) {
       return String((e && e.message) || e);
     }
   };
-  const reason = refused();
+  const reason = refused(true);
   if (reason !== null && typeof Module.onStorageRefused === "function") {
     Module.onStorageRefused(reason);
   }
@@ -95,7 +103,7 @@ EM_JS(void, drels_storage_offer, (const char* program), {
     link.download = file;
     link.addEventListener("click", (event) => {
       let text = null;
-      const why = refused();
+      const why = refused(false);
       if (why === null) {
         try { text = localStorage.getItem(prefix + file); } catch (e) {}
       }

@@ -1,6 +1,7 @@
-// DRELS.txt when the browser keeps nothing for the page: said at the start, the link explains
-// instead of giving an empty file, and the end's message is whole on the picture (broken between
-// words) and in the status (one full stop); and the download keeps every stored character.
+// DRELS.txt when the browser keeps nothing for the page, or writes nothing: said at the start,
+// the link explains instead of giving an empty file (or gives what is stored), and the end's
+// message is whole on the picture (broken between words) and in the status (one full stop); and
+// the download keeps every stored character.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
@@ -74,6 +75,33 @@ test('storage refused to the page is said at the start, and the end says it once
 });
 
 const key = 'drels_e/DRELS.txt';
+
+test('storage that reads but refuses writes is said at the start; what it holds downloads',
+     async () => {
+       // A browser's private mode, or a full storage: reading works, every write throws.
+       const full = 'The quota has been exceeded.';
+       const context = await browser.newContext({ acceptDownloads: true });
+       await context.addInitScript(([name, message]) => {
+         try {
+           localStorage.setItem(name, 'kept line\r\n');
+         } catch {
+           // a document without storage of its own (about:blank)
+         }
+         Storage.prototype.setItem = () => {
+           throw new DOMException(message, 'QuotaExceededError');
+         };
+       }, [key, full]);
+       const page = await openPage(context, site.url);
+       await withDiagnosis('storage refusing writes', page, async () => {
+         await page.navigate('index.html');
+         await page.waitForLine('the first countdown', (l) => countdown(l) !== null);
+         assert.ok((await status(page)).includes(
+           `DRELS.txt cannot be written: the end of a world will stop the program (${full})`),
+                   await status(page));
+         assert.deepEqual(await download(page), Buffer.from('kept line\r\n', 'latin1'));
+       });
+       await context.close();
+     });
 
 test('the download is the stored text: the program\'s bytes as they are, other characters whole',
      async () => {
