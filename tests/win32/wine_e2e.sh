@@ -20,7 +20,8 @@
 #              the layout's third level; Ctrl+C ends the program with status 130
 #   sound      with a sound device (ALSA's null device, through Wine's ALSA driver) the program
 #              says nothing of sound and goes on after each tune: through the about screen's
-#              fanfares into a world with sound
+#              fanfares into a world with sound; what reaches the device of the first fanfare
+#              is the headless runner's samples of it, one for one
 #   faults     DRELS.txt a directory: the message at the foot of the screen, status 1; drels2's
 #              own file gone before its next world: the message, status 1; Ctrl+Break ends the
 #              program at once with status 130, the end of the session at once
@@ -387,15 +388,34 @@ case_keys() {
 }
 
 case_sound() {
-  # A sound device that takes the samples at the device's pace and plays them nowhere: the
-  # prefix's ALSA driver on, and alsa-lib's default device the null one, for this start only.
+  # A sound device that takes the samples at the device's pace and plays them nowhere, keeping
+  # what it was given in a WAV file: the prefix's ALSA driver on, and alsa-lib's default device
+  # the null one behind its file plugin, for this start only. The plugin writes the file anew
+  # each time the device is opened, and its length when it is closed.
   mkdir -p "$work/home"
-  printf 'pcm.!default {\n  type null\n}\n' >"$work/home/.asoundrc"
+  printf 'pcm.!default {\n  type file\n  slave.pcm "null"\n  file "%s"\n  format "wav"\n}\n' \
+    "$work/sound.wav" >"$work/home/.asoundrc"
   wine reg delete 'HKCU\Software\Wine\Drivers' /v Audio /f >/dev/null 2>&1
   "$wineserver" -w
   HOME=$work/home start "$cross/tests/win32/drels_e_probe.exe"
   window_up
   wait_for 60 description_page || fail "no description page within 60 s"
+  # The about screen's first fanfare, before its description page: the samples of a tune from
+  # its first sound to its last, without the silence around them.
+  "$headless" --until 5 --wav "$work/headless.wav" --dir "$work" >/dev/null
+  tune_of() {
+    sox "$1" -t s16 - 2>/dev/null | od -An -v -td2 -w2 |
+      awk '$1 != 0 { on = 1 } on { kept[n++] = $1; if ($1 != 0) end = n }
+           END { for (i = 0; i < end; ++i) print kept[i] }'
+  }
+  tune_of "$work/headless.wav" >"$work/headless.tune"
+  [[ -s $work/headless.tune ]] || fail "the headless runner sounded no fanfare"
+  same_tune() { [[ -s $work/sound.wav ]] && tune_of "$work/sound.wav" | cmp -s - "$work/headless.tune"; }
+  wait_for 10 same_tune ||
+    fail "the device was given other samples than the headless runner's of the first fanfare" \
+      "($(tune_of "$work/sound.wav" | wc -l) sounding samples, not $(wc -l <"$work/headless.tune"))"
+  echo "  the first fanfare reached the device as the headless runner's $(wc -l <"$work/headless.tune")" \
+    "samples, one for one"
   first_key Tab command_page || fail "Tab did not end the first countdown"
   # A key at the last countdown: the world runs with sound, after the closing fanfare.
   press_keys Delete
