@@ -47,7 +47,11 @@ done
 
 echo "Measuring the web page in Chromium ..." >&2
 mapfile -t measured < <(node bench/web/measure.mjs "${short[@]}" "${desktop[@]}")
-((${#measured[@]} == 16)) || { echo "measure-web.sh: the browser gave no figures" >&2; exit 1; }
+if ((${#measured[@]} != 17)); then
+  printf '%s\n' "${measured[@]}" >&2
+  echo "measure-web.sh: the browser gave ${#measured[@]} of its 17 figures" >&2
+  exit 1
+fi
 
 echo
 echo "| figure | measured | goal |"
