@@ -3,11 +3,13 @@
 # end): the transfer size of each page (.wasm + .js + .html, gzip); the time from navigation to
 # the about screen's first frame in headless Chromium; and in a headed Chromium on a private
 # virtual X display (scripts/with-display.sh) the processor time of the browser's processes (all
-# of them, from /proc) on a blank page, on the about screen and in a world at its start speed
-# and at delayCount 1.5625, and the pace of the world's passes at delayCount 1.5625, 2, 4 and 50
-# beside the desktop program's (bench/pace.cpp on the same display). Reported, never judged: it
-# fails only when something cannot be measured.
-#   scripts/measure-web.sh            # about 8 minutes
+# of them, from /proc, split by kind of process) on a blank page, on one that sounds a short tone
+# every 5 s and every 1.5 s, on the about screen and in a world at its start speed and at
+# delayCount 1.5625, with and without WebAudio, the same in an app window (--app, as installed),
+# and the pace of the world's passes at delayCount 1.5625, 2, 4 and 50 beside the desktop
+# program's (bench/pace.cpp on the same display). Reported, never judged: it fails only when
+# something cannot be measured.
+#   scripts/measure-web.sh            # about 12 minutes
 #   scripts/measure-web.sh --short    # seconds a figure
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,7 +47,11 @@ done
 
 echo "Measuring the web page in Chromium ..." >&2
 mapfile -t measured < <(node bench/web/measure.mjs "${short[@]}" "${desktop[@]}")
-((${#measured[@]} == 9)) || { echo "measure-web.sh: the browser gave no figures" >&2; exit 1; }
+if ((${#measured[@]} != 17)); then
+  printf '%s\n' "${measured[@]}" >&2
+  echo "measure-web.sh: the browser gave ${#measured[@]} of its 17 figures" >&2
+  exit 1
+fi
 
 echo
 echo "| figure | measured | goal |"

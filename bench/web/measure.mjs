@@ -1,10 +1,14 @@
 // The web page's figures in Chromium: navigation to the about screen's first frame (headless),
 // and in a headed Chromium on the X display of $DISPLAY the processor time of the browser's
-// processes on a blank page, on the about screen and in a world at its start speed and at its
-// fastest speed with the delay on, and the pace of the world's passes at four speeds beside the
-// desktop's. Prints one table row per figure.
-//   node bench/web/measure.mjs [--short] [--desktop-pace COUNT=PASSES_PER_S ...]
-import { readFileSync, readdirSync } from 'node:fs';
+// processes, split by kind, on a blank page (silent, and sounding a short tone now and then), on
+// the about screen and in a world at its start speed and at its fastest speed with the delay on
+// (with WebAudio and without), the same in an app window (--app, as the page runs installed),
+// and the pace of the world's passes at four speeds beside the desktop's. Prints one table row
+// per figure; --cpu leaves out the navigation and the pace.
+//   node bench/web/measure.mjs [--short] [--cpu] [--desktop-pace COUNT=PASSES_PER_S ...]
+import { readFileSync, readdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { serveSite, chromiumPath, chromiumArgs, launchBrowserServer,
@@ -15,10 +19,13 @@ const { chromium } = createRequire(new URL('../../tests/web/package.json', impor
   'playwright-core');
 
 const short = process.argv.includes('--short');
+// Only the processor time figures (no navigation, no pace).
+const cpuOnly = process.argv.includes('--cpu');
 const loads = short ? 3 : 10;
 const blankSeconds = short ? 3 : 15;
 const aboutSeconds = short ? 3 : 15;
 const worldSeconds = short ? 4 : 60;
+const toneSeconds = short ? 6 : 30;
 const paceSeconds = short ? 3 : 20;
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 
@@ -102,8 +109,8 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const row = (figure, measured, goal) => console.log(`| ${figure} | ${measured} | ${goal} |`);
 
 // A page of the English build whose trace keeps every line but POLL, and the time of each
-// POLL: the main cycle polls the keys once a pass.
-async function openTracedPage(context, url) {
+// POLL: the main cycle polls the keys once a pass. In `page` (loaded again) where given.
+async function openTracedPage(context, url, page = null) {
   await context.addInitScript(() => {
     globalThis.drelsLines = [];
     globalThis.drelsPolls = [];
@@ -115,7 +122,7 @@ async function openTracedPage(context, url) {
       }
     };
   });
-  const page = await context.newPage();
+  page ??= await context.newPage();
   await page.goto(url);
   return page;
 }
@@ -191,11 +198,99 @@ async function pace(page, seconds) {
   return passes / (ms / 1000);
 }
 
+// A page without WebAudio, as in a browser that has none: the program runs silent, with the
+// same timing (a tune holds the world for its length).
+const withoutAudio = () => {
+  delete globalThis.AudioContext;
+  delete globalThis.webkitAudioContext;
+};
+
+// In a blank page, after a key (the gesture that lets a page sound): a quarter of a second of a
+// square wave every `period` seconds through WebAudio, the context suspended between them, as
+// the program's tunes are played. What the browser does around sound, without the program.
+async function soundTones(page, period) {
+  await page.setContent('<title>blank</title><body tabindex="0">');
+  await page.focus('body');
+  await page.keyboard.press('Space');
+  await page.evaluate((seconds) => {
+    const context = new AudioContext({ latencyHint: 'playback' });
+    const tone = () => {
+      context.resume().catch(() => {});
+      const count = Math.round(context.sampleRate / 4);
+      const buffer = context.createBuffer(1, count, context.sampleRate);
+      const samples = buffer.getChannelData(0);
+      const half = context.sampleRate / 880 / 2;
+      for (let i = 0; i < count; ++i) samples[i] = Math.floor(i / half) % 2 ? 0.3 : -0.3;
+      const source = context.createBufferSource();
+      source.buffer = buffer;
+      source.connect(context.destination);
+      source.start();
+      setTimeout(() => context.suspend().catch(() => {}), 550);
+    };
+    tone();
+    setInterval(tone, seconds * 1000);
+  }, period);
+  await sleep(2000);
+}
+
+// From the about screen's first frame into a world at its start speed, untraced: a key at each
+// countdown, then the fanfare and the start's speed measurement.
+async function enterWorld(page) {
+  await page.keyboard.press('Space');
+  await sleep(1500);
+  await page.keyboard.press('Space');
+  await sleep(3000);
+}
+
+// The browser process of the Chromium that runs on profile `dir`: the one of its command line
+// that has no --type.
+function browserPid(dir) {
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    let args;
+    try {
+      args = readFileSync(`/proc/${name}/cmdline`, 'utf8').split('\0');
+    } catch {
+      continue;
+    }
+    if (args.includes(`--user-data-dir=${dir}`) && !args.some((a) => a.startsWith('--type='))) {
+      return Number(name);
+    }
+  }
+  throw new Error(`measure: no browser process on ${dir}`);
+}
+
+// `url` as an installed app shows it: Chromium's --app window, without tab strip and toolbar,
+// on a profile of its own. Resolves to { context, page, pid, close }.
+async function openAppWindow(url, size) {
+  const dir = mkdtempSync(join(tmpdir(), 'drels-measure-app-'));
+  const context = await chromium.launchPersistentContext(dir, {
+    executablePath: chromiumPath(), headless: false, viewport: null,
+    args: [...chromiumArgs, `--app=${url}`, `--window-size=${size.width},${size.height}`],
+    ignoreDefaultArgs: ['about:blank'],  // the app's window the only one
+  });
+  try {
+    const page = context.pages()[0] ?? await context.waitForEvent('page');
+    const pid = browserPid(dir);
+    return {
+      context, page, pid,
+      close: async () => {
+        await context.close();
+        rmSync(dir, { recursive: true, force: true });
+      },
+    };
+  } catch (e) {
+    await context.close();
+    rmSync(dir, { recursive: true, force: true });
+    throw e;
+  }
+}
+
 const site = await serveSite();
 try {
   // Navigation to the first frame of the about screen, each load in a fresh context, headless
   // as the other tests run.
-  {
+  if (!cpuOnly) {
     const server = await launchBrowserServer();
     try {
       const frames = [];
@@ -222,8 +317,11 @@ try {
   const browser = await chromium.connect(server.wsEndpoint());
   const pid = server.process().pid;
   const viewport = { width: 1280, height: 900 };
+  let blank;
+  const above = (share, base = blank) => `${percent(share.total)} of a core, ` +
+                                         `${percent(share.total - base.total)} above the ` +
+                                         `blank page (${split(share)})`;
   try {
-    let blank;
     {
       const context = await browser.newContext({ viewport });
       const page = await context.newPage();
@@ -234,9 +332,19 @@ try {
           `${percent(blank.total)} of a core (${split(blank)})`, 'reported');
       await context.close();
     }
-    const above = (share) => `${percent(share.total)} of a core, ` +
-                             `${percent(share.total - blank.total)} above the blank page ` +
-                             `(${split(share)})`;
+
+    // What sound itself costs the browser: a tone every 5 s shows and hides the tab's "playing
+    // audio" indicator at each one (Chromium holds it 2 s after the sound), a tone every 1.5 s
+    // keeps it shown.
+    for (const period of [5, 1.5]) {
+      const context = await browser.newContext({ viewport });
+      const page = await context.newPage();
+      await soundTones(page, period);
+      const tones = await cpuShare(pid, toneSeconds);
+      row(`web page: browser CPU, blank page, a 0.25 s tone every ${period} s ` +
+          `(headed, ${toneSeconds} s)`, above(tones), 'reported');
+      await context.close();
+    }
 
     // The about screen and a world at its start speed, without an observer in the page.
     {
@@ -247,34 +355,53 @@ try {
       await sleep(500);
       const about = await cpuShare(pid, aboutSeconds);
       row(`web page: browser CPU, about (headed, ${aboutSeconds} s)`, above(about), '≤ 5 %');
-      await page.keyboard.press('Space');
-      await sleep(1500);
-      await page.keyboard.press('Space');
-      await sleep(3000);  // the fanfare and the start's speed measurement
+      await enterWorld(page);
       const world = await cpuShare(pid, worldSeconds);
       row(`web page: browser CPU, world at start speed (headed, ${worldSeconds} s)`, above(world),
           '≤ 3 % above the blank page');
       await context.close();
     }
 
+    // The same world without WebAudio: the page's own work, without what the browser does
+    // around each tune it hears (its tab's audio indicator, the audio service).
+    {
+      const context = await browser.newContext({ viewport });
+      await context.addInitScript(withoutAudio);
+      const page = await context.newPage();
+      await page.goto(`${site.url}index.html`);
+      await page.waitForFunction(() => globalThis.drelsFirstFrameMs > 0);
+      await sleep(500);
+      await enterWorld(page);
+      const world = await cpuShare(pid, worldSeconds);
+      row(`web page: browser CPU, world at start speed, no WebAudio (headed, ${worldSeconds} s)`,
+          above(world), 'reported');
+      await context.close();
+    }
+
     // The fastest world that still waits: five presses of '-' taken make delayCount 1.5625,
     // one iteration a pass (a sixth switches the delay off, and the world computes flat out
     // between its tunes, on the desktop too). The page's trace follows the presses.
-    {
+    for (const audio of [true, false]) {
       const context = await browser.newContext({ viewport });
+      if (!audio) await context.addInitScript(withoutAudio);
       const page = await openTracedPage(context, `${site.url}index.html`);
       await startWorld(page);
       for (let i = 0; i < 5; ++i) await press(page, 'Minus');
       await sleep(1000);
       const fast = await cpuShare(pid, worldSeconds);
-      row(`web page: browser CPU, world at delayCount 1.5625 (headed, ${worldSeconds} s)`,
-          above(fast), '≤ 6 % above the blank page');
+      if (audio) {
+        row(`web page: browser CPU, world at delayCount 1.5625 (headed, ${worldSeconds} s)`,
+            above(fast), '≤ 6 % above the blank page');
+      } else {
+        row('web page: browser CPU, world at delayCount 1.5625, no WebAudio ' +
+            `(headed, ${worldSeconds} s)`, above(fast), 'reported');
+      }
       await context.close();
     }
 
     // The pace at delayCount 50 and 1.5625 (whole part 1) in one world; 2 and 4 in another,
     // from 1 (the delay off after six presses of '-') by '+'.
-    {
+    if (!cpuOnly) {
       const measured = new Map();
       const context = await browser.newContext({ viewport });
       const page = await openTracedPage(context, `${site.url}index.html`);
@@ -305,6 +432,59 @@ try {
   } finally {
     await browser.close();
     await server.close();
+  }
+
+  // The page as it runs once installed as an app: a window of its own without tab strip or
+  // toolbar (Chromium's --app), each figure from a browser of its own beside a blank app
+  // window's. Reported beside the tab's figures above, which are the ones judged.
+  {
+    let appBlank;
+    {
+      const app = await openAppWindow('data:text/html,<title>blank</title>', viewport);
+      try {
+        await sleep(2000);
+        appBlank = await cpuShare(app.pid, blankSeconds);
+        row(`web page: browser CPU, blank app window (headed, ${blankSeconds} s)`,
+            `${percent(appBlank.total)} of a core (${split(appBlank)})`, 'reported');
+        await soundTones(app.page, 5);
+        const tones = await cpuShare(app.pid, toneSeconds);
+        row(`web page: browser CPU, blank app window, a 0.25 s tone every 5 s ` +
+            `(headed, ${toneSeconds} s)`,
+            above(tones, appBlank).replace('blank page', 'blank app window'), 'reported');
+      } finally {
+        await app.close();
+      }
+    }
+    const aboveApp = (share) => above(share, appBlank).replace('blank page', 'blank app window');
+    {
+      const app = await openAppWindow(`${site.url}index.html`, viewport);
+      try {
+        await app.page.waitForFunction(() => globalThis.drelsFirstFrameMs > 0);
+        await sleep(500);
+        await enterWorld(app.page);
+        const world = await cpuShare(app.pid, worldSeconds);
+        row(`web page: browser CPU, world at start speed, app window (headed, ${worldSeconds} s)`,
+            aboveApp(world), 'reported');
+      } finally {
+        await app.close();
+      }
+    }
+    {
+      const app = await openAppWindow(`${site.url}index.html`, viewport);
+      try {
+        // Loaded again with the trace, which the presses follow.
+        await app.page.waitForFunction(() => globalThis.drelsFirstFrameMs > 0);
+        const page = await openTracedPage(app.context, `${site.url}index.html`, app.page);
+        await startWorld(page);
+        for (let i = 0; i < 5; ++i) await press(page, 'Minus');
+        await sleep(1000);
+        const fast = await cpuShare(app.pid, worldSeconds);
+        row('web page: browser CPU, world at delayCount 1.5625, app window ' +
+            `(headed, ${worldSeconds} s)`, aboveApp(fast), 'reported');
+      } finally {
+        await app.close();
+      }
+    }
   }
 } finally {
   await site.close();
