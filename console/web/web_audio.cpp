@@ -23,7 +23,17 @@ EM_JS(void, drels_audio_resume, (const char* program), {
     }
   }
   if (audio.context && audio.context.state === "suspended" && !audio.idle) {
-    audio.context.resume().catch(() => {});
+    audio.context.resume().then(() => { audio.started = true; }, () => {});
+    // A browser may keep the sound from starting (a setting against sound, a headless
+    // browser): the page then runs silent, with the same timing, and says so once, when the
+    // sound has not started within 3 s of the first key that asked for it.
+    if (!audio.watch) {
+      audio.watch = setTimeout(() => {
+        if (!audio.started && audio.context.state !== "running") {
+          err(UTF8ToString(program) + ": no sound (the browser has not started it); running silent");
+        }
+      }, 3000);
+    }
   }
 });
 
@@ -38,6 +48,7 @@ EM_JS(double, drels_audio_play, (const short* samples, int count, int rate), {
   const context = audio.context;
   if (context.state === "suspended" && audio.idle) context.resume().catch(() => {});
   else if (context.state !== "running") return -1;
+  audio.started = true;
   audio.idle = false;
   clearTimeout(audio.idleTimer);
   const buffer = context.createBuffer(1, count, rate);

@@ -1,5 +1,6 @@
 // A tune holds the world until it has sounded: with WebAudio until its last sample has left the
-// speakers, the output's latency included, and without WebAudio silent for the tune's length.
+// speakers, the output's latency included, and without WebAudio (or with one the browser never
+// lets start, which the status then says) silent for the tune's length.
 // The page runs on Playwright's virtual clock, stood still once the world runs, so the time a
 // tune holds the world is the page's own clock, whatever the machine's speed.
 import { test, before, after } from 'node:test';
@@ -60,6 +61,20 @@ function fakeAudio(latency) {
   delete globalThis.webkitAudioContext;
 }
 
+// An AudioContext that the browser never lets start: its resume() never settles.
+function stuckAudio() {
+  globalThis.AudioContext = class {
+    constructor() {
+      this.state = 'suspended';
+      this.destination = {};
+      this.currentTime = 0;
+    }
+    resume() { return new Promise(() => {}); }
+    suspend() { return Promise.resolve(); }
+  };
+  delete globalThis.webkitAudioContext;
+}
+
 function noAudio() {
   delete globalThis.AudioContext;
   delete globalThis.webkitAudioContext;
@@ -82,6 +97,9 @@ const cases = [
     sounds: true, holdMs: signalMs },
   { name: 'with WebAudio 0.3 s behind, until the tune has left the speakers', setUp: fakeAudio,
     arg: 0.3, sounds: true, holdMs: signalMs + 300 },
+  { name: 'with WebAudio that never starts, silent for the tune\'s length, and says so',
+    setUp: stuckAudio, arg: null, sounds: false, holdMs: signalMs,
+    says: 'drels_e: no sound (the browser has not started it); running silent' },
 ];
 
 for (const c of cases) {
@@ -131,6 +149,14 @@ for (const c of cases) {
         assert.ok(next[2] >= end - 1e-9,
                   `the program went on at ${next[2]} s of the audio at the speakers, before ` +
                   `its samples' end at ${end} s`);
+      }
+      // The status says it runs silent once the sound has not started in 3 s, and only then.
+      const status = () => page.page.textContent('#status');
+      await page.page.clock.runFor(3000);
+      if (c.says) {
+        assert.ok((await status()).includes(c.says), await status());
+      } else {
+        assert.ok(!(await status()).includes('has not started'), await status());
       }
     });
     await context.close();
