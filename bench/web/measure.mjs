@@ -127,6 +127,10 @@ async function openTracedPage(context, url, page = null) {
   return page;
 }
 
+// The trace followed the program to where it is measured; from there it runs untraced, as
+// users have it.
+const untrace = (page) => page.evaluate(() => { globalThis.drelsTrace = null; });
+
 const lineCount = (page) => page.evaluate(() => drelsLines.length);
 const linesFrom = (page, from) => page.evaluate((n) => drelsLines.slice(n), from);
 
@@ -177,9 +181,11 @@ async function press(page, key) {
   throw new Error(`measure: the program never took ${key}`);
 }
 
-// Passes per second over `seconds`: the intervals between polls without a tune between them
-// (tunes hold the world still while they play), so what is measured is the pass delay and the
-// work of a pass, presents included.
+// Passes per second over `seconds`, between tunes (tunes hold the world still while they play),
+// so that what is measured is the pass delay and the work of a pass, presents included. A fast
+// world's passes come in bursts a frame long, each begun in step with the clock after a sleep
+// (a poll after a pause of over half a millisecond): they are counted from the first burst
+// between two tunes to the last, whole bursts, as the passes of a burst run ahead of the clock.
 async function pace(page, seconds) {
   const from = await page.evaluate(() => [drelsPolls.length, drelsLines.length]);
   await sleep(seconds * 1000);
@@ -189,12 +195,29 @@ async function pace(page, seconds) {
   let passes = 0;
   let ms = 0;
   let tune = 0;
+  let first = -1;  // the first burst's first poll since the last tune
+  let last = -1;   // the last burst's
+  const stretchEnds = () => {
+    if (first >= 0 && last > first) {
+      passes += last - first;
+      ms += polls[last] - polls[first];
+    }
+    first = -1;
+    last = -1;
+  };
   for (let i = 1; i < polls.length; ++i) {
-    while (tune < tunes.length && tunes[tune] < polls[i - 1]) ++tune;
-    if (tune < tunes.length && tunes[tune] < polls[i]) continue;  // a tune between
-    passes += 1;
-    ms += polls[i] - polls[i - 1];
+    let tuneBetween = false;
+    while (tune < tunes.length && tunes[tune] < polls[i]) {
+      tuneBetween ||= tunes[tune] >= polls[i - 1];
+      ++tune;
+    }
+    if (tuneBetween) stretchEnds();
+    if (polls[i] - polls[i - 1] > 0.5) {
+      if (first < 0) first = i;
+      last = i;
+    }
   }
+  stretchEnds();
   return passes / (ms / 1000);
 }
 
@@ -387,6 +410,7 @@ try {
       const page = await openTracedPage(context, `${site.url}index.html`);
       await startWorld(page);
       for (let i = 0; i < 5; ++i) await press(page, 'Minus');
+      await untrace(page);
       await sleep(1000);
       const fast = await cpuShare(pid, worldSeconds);
       if (audio) {
@@ -477,6 +501,7 @@ try {
         const page = await openTracedPage(app.context, `${site.url}index.html`, app.page);
         await startWorld(page);
         for (let i = 0; i < 5; ++i) await press(page, 'Minus');
+        await untrace(page);
         await sleep(1000);
         const fast = await cpuShare(app.pid, worldSeconds);
         row('web page: browser CPU, world at delayCount 1.5625, app window ' +

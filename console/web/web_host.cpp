@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/changed_rects.h"
+#include "console/run_ahead.h"
 #include "console/stop.h"
 #include "console/trace.h"
 #include "console/web/web_audio.h"
@@ -21,10 +22,12 @@
 // The page's side, in JavaScript.
 // clang-format off
 // Sleeps at least `ms` on the browser's timer (0: only lets the browser run what waits), or
-// until woken by a key. The program goes on in a task of its own, posted through a message
-// channel, not in the timer's: browsers hold a timer set from within five nested timers' tasks
-// to at least 4 ms, which would stretch every short wait after the first few. Timers count in
-// whole milliseconds, so the delay is rounded up: a wait never ends early and sleeps once.
+// until woken by a key. Browsers hold a timer set from within five nested timers' tasks to at
+// least 4 ms, which would stretch every short wait after the first few; so after a shorter
+// sleep, and after a key, the program goes on in a task of its own, posted through a message
+// channel, and only after a sleep of 4 ms or more in the timer's own task (one task a sleep
+// instead of two). Timers count in whole milliseconds, so the delay is rounded up: a wait never
+// ends early and sleeps once.
 EM_ASYNC_JS(void, drels_sleep, (double ms), {
   if (!Module.drelsChannel) {
     Module.drelsChannel = new MessageChannel();
@@ -44,7 +47,13 @@ EM_ASYNC_JS(void, drels_sleep, (double ms), {
       Module.drelsChannel.port2.postMessage(0);
     };
     Module.drelsWake = done;
-    if (ms > 0) {
+    if (ms >= 4) {
+      timer = setTimeout(() => {
+        if (Module.drelsWake !== done) return;
+        Module.drelsWake = null;
+        resolve();
+      }, Math.ceil(ms));
+    } else if (ms > 0) {
       timer = setTimeout(done, Math.ceil(ms));
     } else {
       done();
@@ -64,10 +73,13 @@ EM_JS(int, drels_trace_wanted, (), {
   return typeof globalThis.drelsTrace === "function" ? 1 : 0;
 });
 
-// A trace line, UTF-8.
+// A trace line, UTF-8: while globalThis.drelsTrace is a function (a measurement follows the
+// program through its trace, and then lets it go on untraced).
 EM_JS(void, drels_trace, (const char* bytes, int length), {
+  const trace = globalThis.drelsTrace;
+  if (typeof trace !== "function") return;
   Module.drelsUtf8 = Module.drelsUtf8 || new TextDecoder("utf-8");
-  globalThis.drelsTrace(Module.drelsUtf8.decode(HEAPU8.subarray(bytes, bytes + length)));
+  trace(Module.drelsUtf8.decode(HEAPU8.subarray(bytes, bytes + length)));
 });
 // clang-format on
 
@@ -115,12 +127,16 @@ class BrowserPage final : public WebHost {
   void PumpEvents() override {
     Trace("POLL");
     const double now = WebSteadyMs();
-    PresentIfDue(now);
+    // In a burst of passes run ahead, the frame comes when the burst sleeps, with its last pass.
+    if (!runAhead_.IsAhead()) PresentIfDue(now);
     if (now - lastYieldMs_ >= kYieldMs) Sleep(0);
     StopWhenInterrupted();
   }
 
   void PlayTune(const Tune& tune) override {
+    // A tune sounds in step with the picture: not before the clock has caught up with the
+    // passes run ahead.
+    SleepUntil(runAhead_.WaitEnd(WebSteadyMs(), 0), false);
     const double endMs = WebSteadyMs() + Milliseconds(tune.Seconds());
     const std::vector<std::int16_t> samples = tune.Samples();
     const double audioEnd = audio_.Play(samples);
@@ -140,8 +156,17 @@ class BrowserPage final : public WebHost {
     }
   }
 
+  // A world's short waits between its passes run ahead (see RunAhead): at its fastest the
+  // world waits 2 ms a pass, and each sleep, a task of the browser's, costs it several times
+  // the pass itself.
   void Wait(double seconds, bool untilKey) override {
-    SleepUntil(WebSteadyMs() + Milliseconds(seconds), untilKey);
+    const double now = WebSteadyMs();
+    const double end = runAhead_.WaitEnd(now, Milliseconds(seconds));
+    if (end > now) {
+      SleepUntil(end, untilKey);
+    } else {
+      StopWhenInterrupted();
+    }
   }
 
   TextStore& Store() override { return store_; }
@@ -240,6 +265,7 @@ class BrowserPage final : public WebHost {
   bool interrupted_ = false;
   double lastFrameMs_ = -1e9;
   double lastYieldMs_ = 0;
+  RunAhead runAhead_{kFrameMs};
 };
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The world's pace follows its delay on the page's own clock (Playwright's virtual one, stood
+// still but for the steps of the test, so the program's work takes no time on it): at the start
+// speed a pass every 100 ms, and at delayCount 1.5625 one every 2 ms, where the passes run ahead
+// of the clock in bursts of a frame, the page sleeping once a burst instead of once a pass.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { serveSite, launchBrowser, openPage, withDiagnosis } from './support.mjs';
+
+let site;
+let browser;
+
+before(async () => {
+  site = await serveSite();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+function noAudio() {
+  delete globalThis.AudioContext;
+  delete globalThis.webkitAudioContext;
+}
+
+// Every trace line with the page's steady clock.
+function stampLines() {
+  globalThis.drelsStamped = [];
+  const pass = globalThis.drelsTrace;
+  globalThis.drelsTrace = (line) => {
+    globalThis.drelsStamped.push([line, performance.now()]);
+    pass(line);
+  };
+}
+
+// Over the lines stamped from `from` on: the passes a second between tunes (a tune holds the
+// world), counted from the first burst after a tune to the last before the next, whole bursts
+// (a burst begins with the first pass after a sleep: a later stamp), and the sleeps a second.
+function paceOf(stamped, from) {
+  let passes = 0;
+  let ms = 0;
+  let sleeps = 0;
+  let first = null;
+  let last = null;
+  let count = 0;
+  let previous = null;
+  const stretchEnds = () => {
+    if (first !== null && last !== null && last.at > first.at) {
+      passes += last.count - first.count;
+      ms += last.at - first.at;
+    }
+    first = null;
+    last = null;
+  };
+  for (const [line, at] of stamped.slice(from)) {
+    if (line.startsWith('PLAY ')) {
+      stretchEnds();
+      previous = null;
+    }
+    if (line !== 'POLL') continue;
+    if (previous !== null && at > previous) {
+      ++sleeps;
+      last = { at, count };
+      first ??= last;
+    }
+    previous = at;
+    ++count;
+  }
+  stretchEnds();
+  return { perSecond: passes / (ms / 1000), sleepsPerSecond: sleeps / (ms / 1000), ms };
+}
+
+test('the world keeps its delay\'s pace, and at its fastest sleeps once a frame', async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(noAudio);
+  const page = await openPage(context, site.url);
+  await page.page.addInitScript(stampLines);
+  await page.page.clock.install();
+  await withDiagnosis('pace', page, async () => {
+    await page.navigate('index.html');
+    await page.startWorld();
+    await page.waitForLine('a pass of the world', (l) => l === 'POLL',
+                           { from: page.lines().length });
+    const now = await page.page.evaluate(() => Date.now());
+    await page.page.clock.pauseAt(now + 100);
+    const stamped = () => page.page.evaluate(() => globalThis.drelsStamped);
+    // Runs the clock on until the passes between tunes have taken at least 2 s (a worm eating
+    // plays a tune each pass), for at most a minute.
+    const measure = async (what) => {
+      const from = (await stamped()).length;
+      let pace = { ms: 0 };
+      for (let i = 0; i < 600 && pace.ms < 2000; ++i) {
+        await page.page.clock.runFor(100);
+        if (i % 10 === 9) pace = paceOf(await stamped(), from);
+      }
+      assert.ok(pace.ms >= 2000, `${what}: only ${pace.ms} ms of passes between tunes in a minute`);
+      return pace;
+    };
+
+    const start = await measure('the start speed');
+    assert.ok(Math.abs(start.perSecond - 10) < 0.1,
+              `at the start speed ${start.perSecond} passes a second, not 10`);
+
+    // Presses of '-' halve the delay (a worm eating ignores the key) until row 1 shows it at
+    // 1.5625, rounded: 2.
+    let shown = null;
+    for (let press = 0; press < 40 && shown !== '2'; ++press) {
+      const from = (await stamped()).length;
+      await page.page.keyboard.press('Minus');
+      await page.page.clock.runFor(300);
+      for (const [line] of (await stamped()).slice(from)) {
+        shown = /^PRINT 1 1 \d+ "DRELs faster +(\d+)"$/.exec(line)?.[1] ?? shown;
+      }
+    }
+    assert.equal(shown, '2', 'the presses of - never made the world its fastest with a delay');
+    const fast = await measure('delayCount 1.5625');
+    assert.ok(Math.abs(fast.perSecond - 500) < 5,
+              `at delayCount 1.5625 ${fast.perSecond} passes a second, not 500`);
+    assert.ok(fast.sleepsPerSecond < 65,
+              `at delayCount 1.5625 ${fast.sleepsPerSecond} sleeps a second, not one a frame`);
+  });
+  await context.close();
+});
