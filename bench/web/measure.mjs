@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { serveSite, chromiumPath, chromiumArgs, launchBrowserServer,
+import { serveSite, chromiumPath, chromiumArgs, launchBrowserServer, noAudio,
          sleep } from '../../tests/web/support.mjs';
 
 // playwright-core as the tests install it, in tests/web/node_modules.
@@ -221,13 +221,6 @@ async function pace(page, seconds) {
   return passes / (ms / 1000);
 }
 
-// A page without WebAudio, as in a browser that has none: the program runs silent, with the
-// same timing (a tune holds the world for its length).
-const withoutAudio = () => {
-  delete globalThis.AudioContext;
-  delete globalThis.webkitAudioContext;
-};
-
 // In a blank page, after a key (the gesture that lets a page sound): a quarter of a second of a
 // square wave every `period` seconds through WebAudio, the context suspended between them, as
 // the program's tunes are played. What the browser does around sound, without the program.
@@ -389,7 +382,7 @@ try {
     // around each tune it hears (its tab's audio indicator, the audio service).
     {
       const context = await browser.newContext({ viewport });
-      await context.addInitScript(withoutAudio);
+      await context.addInitScript(noAudio);
       const page = await context.newPage();
       await page.goto(`${site.url}index.html`);
       await page.waitForFunction(() => globalThis.drelsFirstFrameMs > 0);
@@ -406,7 +399,7 @@ try {
     // between its tunes, on the desktop too). The page's trace follows the presses.
     for (const audio of [true, false]) {
       const context = await browser.newContext({ viewport });
-      if (!audio) await context.addInitScript(withoutAudio);
+      if (!audio) await context.addInitScript(noAudio);
       const page = await openTracedPage(context, `${site.url}index.html`);
       await startWorld(page);
       for (let i = 0; i < 5; ++i) await press(page, 'Minus');

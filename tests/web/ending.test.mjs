@@ -1,27 +1,16 @@
 // How the program ends in a page: Ctrl+C at once, and a statistics line that the browser's
 // storage refuses with the message a file that cannot be written gives, the line not kept.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchBrowser, openPage, withDiagnosis, countdown } from './support.mjs';
+import { siteAndBrowser, openPage, withDiagnosis, countdown } from './support.mjs';
 
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const served = siteAndBrowser();
 
 const status = (page) => page.page.evaluate(() => document.getElementById('status').textContent);
 
 test('Ctrl+C ends the program at once, and the page says so', async () => {
-  const context = await browser.newContext();
-  const page = await openPage(context, site.url);
+  const context = await served.browser.newContext();
+  const page = await openPage(context, served.site.url);
   await withDiagnosis('ending ctrl-c', page, async () => {
     await page.navigate('index.html');
     await page.waitForLine('the first countdown', (l) => countdown(l) !== null);
@@ -38,13 +27,13 @@ test('Ctrl+C ends the program at once, and the page says so', async () => {
 });
 
 test('a line the browser\'s storage refuses ends the program with a message', async () => {
-  const context = await browser.newContext();
+  const context = await served.browser.newContext();
   await context.addInitScript(() => {
     Storage.prototype.setItem = () => {
       throw new DOMException('the quota has been exceeded', 'QuotaExceededError');
     };
   });
-  const page = await openPage(context, site.url);
+  const page = await openPage(context, served.site.url);
   await withDiagnosis('ending storage refused', page, async () => {
     await page.navigate('index.html');
     await page.startWorld();

@@ -2,37 +2,11 @@
 // still but for the steps of the test, so the program's work takes no time on it): at the start
 // speed a pass every 100 ms, and at delayCount 1.5625 one every 2 ms, where the passes run ahead
 // of the clock in bursts of a frame, the page sleeping once a burst instead of once a pass.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchBrowser, openPage, withDiagnosis } from './support.mjs';
+import { siteAndBrowser, openPage, withDiagnosis, noAudio, stampLines } from './support.mjs';
 
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
-
-function noAudio() {
-  delete globalThis.AudioContext;
-  delete globalThis.webkitAudioContext;
-}
-
-// Every trace line with the page's steady clock.
-function stampLines() {
-  globalThis.drelsStamped = [];
-  const pass = globalThis.drelsTrace;
-  globalThis.drelsTrace = (line) => {
-    globalThis.drelsStamped.push([line, performance.now()]);
-    pass(line);
-  };
-}
+const served = siteAndBrowser();
 
 // Over the lines stamped from `from` on: the passes a second between tunes (a tune holds the
 // world), counted from the first burst after a tune to the last before the next, whole bursts
@@ -72,9 +46,9 @@ function paceOf(stamped, from) {
 }
 
 test('the world keeps its delay\'s pace, and at its fastest sleeps once a frame', async () => {
-  const context = await browser.newContext();
+  const context = await served.browser.newContext();
   await context.addInitScript(noAudio);
-  const page = await openPage(context, site.url);
+  const page = await openPage(context, served.site.url);
   await page.page.addInitScript(stampLines);
   await page.page.clock.install();
   await withDiagnosis('pace', page, async () => {

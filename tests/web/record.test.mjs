@@ -1,22 +1,11 @@
 // The world's record in the browser's storage, as on the desktop: its minutes are the world's
 // own when the browser's clock is set during the world, and a stored text whose last line has
 // no line end gets one before the record.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchBrowser, openPage, withDiagnosis } from './support.mjs';
+import { siteAndBrowser, openPage, withDiagnosis } from './support.mjs';
 
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const served = siteAndBrowser();
 
 const key = 'drels_e/DRELS.txt';
 
@@ -25,7 +14,7 @@ const minutesOf = (record) => Number(record.split(',')[2].slice(0, 3));
 
 test('a clock set forward during the world leaves the record\'s minutes the world\'s own',
      async () => {
-       const context = await browser.newContext();
+       const context = await served.browser.newContext();
        // The page's Date, moved on by drelsSetClockForward(ms) as when the user or NTP sets the
        // clock; performance.now(), the steady clock, goes on as it was.
        await context.addInitScript(() => {
@@ -40,7 +29,7 @@ test('a clock set forward during the world leaves the record\'s minutes the worl
            static now() { return SystemDate.now() + offsetMs; }
          };
        });
-       const page = await openPage(context, site.url);
+       const page = await openPage(context, served.site.url);
        await withDiagnosis('record clock set', page, async () => {
          await page.navigate('index.html');
          const world = await page.startWorld();
@@ -59,8 +48,8 @@ test('a clock set forward during the world leaves the record\'s minutes the worl
      });
 
 test('a stored text without a final line end gets CR LF before the record', async () => {
-  const context = await browser.newContext();
-  const page = await openPage(context, site.url);
+  const context = await served.browser.newContext();
+  const page = await openPage(context, served.site.url);
   const old = 'old line without line end';
   await page.page.addInitScript(([name, text]) => {
     try {

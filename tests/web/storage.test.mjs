@@ -2,23 +2,12 @@
 // the link explains instead of giving an empty file (or gives what is stored), and the end's
 // message is whole on the picture (broken between words) and in the status (one full stop); and
 // the download keeps every stored character.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { serveSite, launchBrowser, openPage, withDiagnosis, countdown } from './support.mjs';
+import { siteAndBrowser, openPage, withDiagnosis, countdown } from './support.mjs';
 
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const served = siteAndBrowser();
 
 const status = (page) => page.page.textContent('#status');
 
@@ -35,14 +24,14 @@ const denied = "Failed to read the 'localStorage' property from 'Window': " +
                'Access is denied for this document.';
 
 test('storage refused to the page is said at the start, and the end says it once', async () => {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 },
+  const context = await served.browser.newContext({ viewport: { width: 1024, height: 768 },
                                              acceptDownloads: true });
   await context.addInitScript((message) => {
     Object.defineProperty(window, 'localStorage', {
       get() { throw new DOMException(message, 'SecurityError'); },
     });
   }, denied);
-  const page = await openPage(context, site.url);
+  const page = await openPage(context, served.site.url);
   await withDiagnosis('storage refused', page, async () => {
     await page.navigate('index.html');
     await page.waitForLine('the first countdown', (l) => countdown(l) !== null);
@@ -80,7 +69,7 @@ test('storage that reads but refuses writes is said at the start; what it holds 
      async () => {
        // A browser's private mode, or a full storage: reading works, every write throws.
        const full = 'The quota has been exceeded.';
-       const context = await browser.newContext({ acceptDownloads: true });
+       const context = await served.browser.newContext({ acceptDownloads: true });
        await context.addInitScript(([name, message]) => {
          try {
            localStorage.setItem(name, 'kept line\r\n');
@@ -91,7 +80,7 @@ test('storage that reads but refuses writes is said at the start; what it holds 
            throw new DOMException(message, 'QuotaExceededError');
          };
        }, [key, full]);
-       const page = await openPage(context, site.url);
+       const page = await openPage(context, served.site.url);
        await withDiagnosis('storage refusing writes', page, async () => {
          await page.navigate('index.html');
          await page.waitForLine('the first countdown', (l) => countdown(l) !== null);
@@ -113,7 +102,7 @@ test('the download is the stored text: the program\'s bytes as they are, other c
            file: Buffer.from('Zo\u00eb \u2713 \u{1f41b} line\r\n', 'utf8') },
        ];
        for (const c of cases) {
-         const context = await browser.newContext({ acceptDownloads: true });
+         const context = await served.browser.newContext({ acceptDownloads: true });
          if (c.stored !== null) {
            await context.addInitScript(([name, text]) => {
              try {
@@ -123,7 +112,7 @@ test('the download is the stored text: the program\'s bytes as they are, other c
              }
            }, [key, c.stored]);
          }
-         const page = await openPage(context, site.url);
+         const page = await openPage(context, served.site.url);
          await withDiagnosis(`storage download ${c.name}`, page, async () => {
            await page.navigate('index.html');
            await page.waitForLine('the first countdown', (l) => countdown(l) !== null);

@@ -7,6 +7,7 @@ import { existsSync } from 'node:fs';
 import { extname, join, normalize, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { execFileSync } from 'node:child_process';
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -92,6 +93,40 @@ export async function launchBrowser(options = {}) {
 
 // The same browser as a server of its own, so that its processes can be found (for the
 // performance measurement): resolves to { browser, pid, close }.
+// The site served and a headless Chromium for the tests of one file, from before its first test
+// to after its last: `site` and `browser` of what it returns are there by then.
+export function siteAndBrowser() {
+  let site;
+  let browser;
+  before(async () => {
+    site = await serveSite();
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    await site?.close();
+  });
+  return { get site() { return site; }, get browser() { return browser; } };
+}
+
+// For an init script: the page as in a browser without WebAudio.
+export function noAudio() {
+  delete globalThis.AudioContext;
+  delete globalThis.webkitAudioContext;
+}
+
+// For an init script after openPage's: every trace line kept in globalThis.drelsStamped with the
+// page's steady clock and the audio's time then at the speakers (of a stand-in AudioContext
+// that gives globalThis.drelsHeard), as [line, ms, seconds or null].
+export function stampLines() {
+  globalThis.drelsStamped = [];
+  const pass = globalThis.drelsTrace;
+  globalThis.drelsTrace = (line) => {
+    globalThis.drelsStamped.push([line, performance.now(), globalThis.drelsHeard?.() ?? null]);
+    pass(line);
+  };
+}
+
 export async function launchBrowserServer() {
   const executablePath = chromiumPath();
   const server = await chromium.launchServer({ executablePath, headless: true,

@@ -3,22 +3,11 @@
 // lets start, which the status then says) silent for the tune's length.
 // The page runs on Playwright's virtual clock, stood still once the world runs, so the time a
 // tune holds the world is the page's own clock, whatever the machine's speed.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchBrowser, openPage, withDiagnosis } from './support.mjs';
+import { siteAndBrowser, openPage, withDiagnosis, noAudio, stampLines } from './support.mjs';
 
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const served = siteAndBrowser();
 
 // The feed point's signal, a 1/24 note: 2/24 s.
 const signal = 'PLAY "l24o4a-"';
@@ -75,21 +64,6 @@ function stuckAudio() {
   delete globalThis.webkitAudioContext;
 }
 
-function noAudio() {
-  delete globalThis.AudioContext;
-  delete globalThis.webkitAudioContext;
-}
-
-// Every trace line with the page's steady clock and the context time then at the speakers.
-function stampLines() {
-  globalThis.drelsStamped = [];
-  const pass = globalThis.drelsTrace;
-  globalThis.drelsTrace = (line) => {
-    globalThis.drelsStamped.push([line, performance.now(), globalThis.drelsHeard?.() ?? null]);
-    pass(line);
-  };
-}
-
 const cases = [
   { name: 'without WebAudio, silent for the tune\'s length', setUp: noAudio, arg: null,
     sounds: false, holdMs: signalMs },
@@ -104,9 +78,9 @@ const cases = [
 
 for (const c of cases) {
   test(`a tune holds the world ${c.name}`, async () => {
-    const context = await browser.newContext();
+    const context = await served.browser.newContext();
     await context.addInitScript(c.setUp, c.arg);
-    const page = await openPage(context, site.url);
+    const page = await openPage(context, served.site.url);
     await page.page.addInitScript(stampLines);
     await page.page.clock.install();
     await withDiagnosis(`tunes ${c.name}`, page, async () => {
