@@ -6,6 +6,7 @@ double RunAhead::WaitEnd(double nowMs, double ms) {
   const bool isShort = ms > 0 && ms < leadMs_;
   if (isShort && aheadByMs_ + ms <= leadMs_) {
     aheadByMs_ += ms;
+    lastRunAheadMs_ = nowMs;
     return nowMs;
   }
   // The work of the passes run ahead took its time on the clock as it would have between
@@ -13,6 +14,10 @@ double RunAhead::WaitEnd(double nowMs, double ms) {
   const double end = nowMs + aheadByMs_ + ms;
   aheadByMs_ = 0;
   return end;
+}
+
+bool RunAhead::IsAhead(double nowMs) const {
+  return aheadByMs_ > 0 && nowMs - lastRunAheadMs_ < leadMs_;
 }
 
 }  // namespace drels

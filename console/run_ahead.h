@@ -19,12 +19,15 @@ class RunAhead {
   // clock (a wait that is not short, 0 ms included, first makes up for the waits run ahead).
   double WaitEnd(double nowMs, double ms);
 
-  // Whether the program is ahead of the clock, in a burst.
-  bool IsAhead() const { return aheadByMs_ > 0; }
+  // Whether the program is in a burst at `nowMs`: ahead of the clock, its last wait run ahead
+  // less than `leadMs` before (a burst that no wait ends, as when the program stops waiting
+  // between its passes, is one no longer).
+  bool IsAhead(double nowMs) const;
 
  private:
   double leadMs_;
   double aheadByMs_ = 0;  // how far ahead of the clock the waits run ahead have put the program
+  double lastRunAheadMs_ = 0;
 };
 
 }  // namespace drels

@@ -128,7 +128,7 @@ class BrowserPage final : public WebHost {
     Trace("POLL");
     const double now = WebSteadyMs();
     // In a burst of passes run ahead, the frame comes when the burst sleeps, with its last pass.
-    if (!runAhead_.IsAhead()) PresentIfDue(now);
+    if (!runAhead_.IsAhead(now)) PresentIfDue(now);
     if (now - lastYieldMs_ >= kYieldMs) Sleep(0);
     StopWhenInterrupted();
   }

@@ -68,12 +68,25 @@ TEST(RunAhead, LongWaitsAndNoneAreSleptAndMakeUpForThePassesRunAhead) {
   EXPECT_EQ(ahead.WaitEnd(10, 0), 10) << "in step, nothing is owed";
   EXPECT_EQ(ahead.WaitEnd(10, 2), 10);
   EXPECT_EQ(ahead.WaitEnd(11, 2), 11);
-  EXPECT_TRUE(ahead.IsAhead());
+  EXPECT_TRUE(ahead.IsAhead(12));
   EXPECT_EQ(ahead.WaitEnd(12, 0), 16) << "a tune waits for the clock to catch up first";
-  EXPECT_FALSE(ahead.IsAhead());
+  EXPECT_FALSE(ahead.IsAhead(16));
   EXPECT_EQ(ahead.WaitEnd(16, 2), 16);
   EXPECT_EQ(ahead.WaitEnd(17, 100), 119) << "a long wait is made up for too";
-  EXPECT_FALSE(ahead.IsAhead());
+  EXPECT_FALSE(ahead.IsAhead(119));
+}
+
+TEST(RunAhead, ABurstThatNoWaitEndsIsOneNoLongerAfterAFrame) {
+  // The program stops waiting between its passes in a burst (the delay switched off): the
+  // host shows its frames again as it does for a program that never waits.
+  RunAhead ahead(kLeadMs);
+  EXPECT_EQ(ahead.WaitEnd(100, 2), 100);
+  EXPECT_EQ(ahead.WaitEnd(101, 2), 101);
+  EXPECT_TRUE(ahead.IsAhead(110));
+  EXPECT_FALSE(ahead.IsAhead(101 + kLeadMs));
+  EXPECT_FALSE(ahead.IsAhead(5000));
+  EXPECT_EQ(ahead.WaitEnd(5000, 2), 5000) << "the next short wait begins a burst again";
+  EXPECT_TRUE(ahead.IsAhead(5001));
 }
 
 TEST(RunAhead, TimeLostToALateWakeIsNotMadeUpByARush) {
