@@ -2,7 +2,7 @@
 # Fails when a C++ file of the tree does not follow .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
-[[ ${#files[@]} -eq 0 ]] && exit 0
+files_list=$(scripts/list-sources.sh)
+mapfile -t files <<<"$files_list"
 clang-format --dry-run --Werror "${files[@]}"
 echo "format: ${#files[@]} files follow .clang-format"

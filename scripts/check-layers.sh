@@ -19,6 +19,7 @@ declare -A allowed=(
   [program]='^(console/[^/]+|builds/[^/]+|program/[^/]+)$'
 )
 
+sources=$(scripts/list-sources.sh)
 status=0
 for layer in "${!allowed[@]}"; do
   while IFS=: read -r file line include; do
@@ -27,7 +28,7 @@ for layer in "${!allowed[@]}"; do
       echo "$file:$line: $layer/ may not include \"$target\""
       status=1
     fi
-  done < <(git ls-files "$layer/*.h" "$layer/*.cpp" |
+  done < <(printf '%s\n' "$sources" |
              awk -v l="$layer" '{ d = $0; sub(/\/[^\/]+$/, "", d); if (d == l) print }' |
              xargs -r grep -Hn '^#include "')
 done

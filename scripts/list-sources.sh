@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Prints the tree's C++ files (.cpp and .h), one a line, from the top of the tree: those of its
+# source folders, not of build trees or installed packages. Without git, as on a machine that
+# has only the tree's files, and failing when it finds none, so that a check over them cannot
+# pass by checking nothing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+files=$(find app bench builds cmake console docs packaging program scripts tests tools \
+          -path '*/node_modules' -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print |
+          LC_ALL=C sort)
+if [[ -z "$files" ]]; then
+  echo "list-sources: no C++ files found below $(pwd)" >&2
+  exit 1
+fi
+printf '%s\n' "$files"
