@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { serveSite, chromiumPath, chromiumArgs, launchBrowserServer, noAudio,
-         sleep } from '../../tests/web/support.mjs';
+         paceBetweenTunes, sleep } from '../../tests/web/support.mjs';
 
 // playwright-core as the tests install it, in tests/web/node_modules.
 const { chromium } = createRequire(new URL('../../tests/web/package.json', import.meta.url))(
@@ -181,44 +181,15 @@ async function press(page, key) {
   throw new Error(`measure: the program never took ${key}`);
 }
 
-// Passes per second over `seconds`, between tunes (tunes hold the world still while they play),
-// so that what is measured is the pass delay and the work of a pass, presents included. A fast
-// world's passes come in bursts a frame long, each begun in step with the clock after a sleep
-// (a poll after a pause of over half a millisecond): they are counted from the first burst
-// between two tunes to the last, whole bursts, as the passes of a burst run ahead of the clock.
+// Passes per second over `seconds`, between tunes: the pass delay and the work of a pass,
+// presents included (see paceBetweenTunes).
 async function pace(page, seconds) {
   const from = await page.evaluate(() => [drelsPolls.length, drelsLines.length]);
   await sleep(seconds * 1000);
   const [polls, lines] = await page.evaluate(([p, l]) => [drelsPolls.slice(p), drelsLines.slice(l)],
                                              from);
   const tunes = lines.filter(([, line]) => line.startsWith('PLAY ')).map(([t]) => t);
-  let passes = 0;
-  let ms = 0;
-  let tune = 0;
-  let first = -1;  // the first burst's first poll since the last tune
-  let last = -1;   // the last burst's
-  const stretchEnds = () => {
-    if (first >= 0 && last > first) {
-      passes += last - first;
-      ms += polls[last] - polls[first];
-    }
-    first = -1;
-    last = -1;
-  };
-  for (let i = 1; i < polls.length; ++i) {
-    let tuneBetween = false;
-    while (tune < tunes.length && tunes[tune] < polls[i]) {
-      tuneBetween ||= tunes[tune] >= polls[i - 1];
-      ++tune;
-    }
-    if (tuneBetween) stretchEnds();
-    if (polls[i] - polls[i - 1] > 0.5) {
-      if (first < 0) first = i;
-      last = i;
-    }
-  }
-  stretchEnds();
-  return passes / (ms / 1000);
+  return paceBetweenTunes(polls, tunes).perSecond;
 }
 
 // In a blank page, after a key (the gesture that lets a page sound): a quarter of a second of a
@@ -442,8 +413,11 @@ try {
         const desktop = desktopPace.get(c);
         const beside = desktop ? ` (desktop ${desktop.toFixed(2)}, ` +
                                  `${((web / desktop - 1) * 100).toFixed(1)} %)` : '';
-        row(`web page: pace at delayCount ${c} (headed)`,
-            `${web.toFixed(2)} passes/s${beside}`, 'within 5 % of the desktop\'s');
+        // A short run may see a worm eat throughout: a tune each pass, no pass between tunes.
+        const measuredPace = Number.isFinite(web) ? `${web.toFixed(2)} passes/s${beside}`
+                                                  : 'none (a worm ate throughout: a tune a pass)';
+        row(`web page: pace at delayCount ${c} (headed)`, measuredPace,
+            'within 5 % of the desktop\'s');
       }
     }
   } finally {

@@ -39,22 +39,20 @@ EM_ASYNC_JS(void, drels_sleep, (double ms), {
   }
   await new Promise((resolve) => {
     let timer = 0;
-    const done = () => {
+    const done = (inThisTask) => {
       if (Module.drelsWake !== done) return;
       Module.drelsWake = null;
       clearTimeout(timer);
+      if (inThisTask === true) {
+        resolve();
+        return;
+      }
       Module.drelsResume = resolve;
       Module.drelsChannel.port2.postMessage(0);
     };
     Module.drelsWake = done;
-    if (ms >= 4) {
-      timer = setTimeout(() => {
-        if (Module.drelsWake !== done) return;
-        Module.drelsWake = null;
-        resolve();
-      }, Math.ceil(ms));
-    } else if (ms > 0) {
-      timer = setTimeout(done, Math.ceil(ms));
+    if (ms > 0) {
+      timer = setTimeout(done, Math.ceil(ms), ms >= 4);
     } else {
       done();
     }

@@ -4,45 +4,15 @@
 // of the clock in bursts of a frame, the page sleeping once a burst instead of once a pass.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { siteAndBrowser, openPage, withDiagnosis, noAudio, stampLines } from './support.mjs';
+import { siteAndBrowser, openPage, withDiagnosis, noAudio, stampLines,
+         paceBetweenTunes } from './support.mjs';
 
 const served = siteAndBrowser();
 
-// Over the lines stamped from `from` on: the passes a second between tunes (a tune holds the
-// world), counted from the first burst after a tune to the last before the next, whole bursts
-// (a burst begins with the first pass after a sleep: a later stamp), and the sleeps a second.
+// The pace of the passes traced from line `from` on (see paceBetweenTunes).
 function paceOf(stamped, from) {
-  let passes = 0;
-  let ms = 0;
-  let sleeps = 0;
-  let first = null;
-  let last = null;
-  let count = 0;
-  let previous = null;
-  const stretchEnds = () => {
-    if (first !== null && last !== null && last.at > first.at) {
-      passes += last.count - first.count;
-      ms += last.at - first.at;
-    }
-    first = null;
-    last = null;
-  };
-  for (const [line, at] of stamped.slice(from)) {
-    if (line.startsWith('PLAY ')) {
-      stretchEnds();
-      previous = null;
-    }
-    if (line !== 'POLL') continue;
-    if (previous !== null && at > previous) {
-      ++sleeps;
-      last = { at, count };
-      first ??= last;
-    }
-    previous = at;
-    ++count;
-  }
-  stretchEnds();
-  return { perSecond: passes / (ms / 1000), sleepsPerSecond: sleeps / (ms / 1000), ms };
+  const times = (test) => stamped.slice(from).filter(([line]) => test(line)).map(([, at]) => at);
+  return paceBetweenTunes(times((l) => l === 'POLL'), times((l) => l.startsWith('PLAY ')));
 }
 
 test('the world keeps its delay\'s pace, and at its fastest sleeps once a frame', async () => {
@@ -53,11 +23,7 @@ test('the world keeps its delay\'s pace, and at its fastest sleeps once a frame'
   await page.page.clock.install();
   await withDiagnosis('pace', page, async () => {
     await page.navigate('index.html');
-    await page.startWorld();
-    await page.waitForLine('a pass of the world', (l) => l === 'POLL',
-                           { from: page.lines().length });
-    const now = await page.page.evaluate(() => Date.now());
-    await page.page.clock.pauseAt(now + 100);
+    await page.startWorldOnStillClock();
     const stamped = () => page.page.evaluate(() => globalThis.drelsStamped);
     // Runs the clock on until the passes between tunes have taken at least 2 s (a worm eating
     // plays a tune each pass), for at most a minute.

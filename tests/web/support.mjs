@@ -127,6 +127,47 @@ export function stampLines() {
   };
 }
 
+// The pace of a world's passes from the times of its polls (one a pass) and of its tunes, in
+// milliseconds: passes a second between tunes (a tune holds the world still), and sleeps a
+// second. A fast world's passes come in bursts a frame long, each begun in step with the clock
+// after a sleep (a poll after a pause of over half a millisecond): they are counted from the
+// first burst between two tunes to the last, whole bursts, as the passes of a burst run ahead
+// of the clock. `ms` is the time so counted.
+export function paceBetweenTunes(polls, tunes) {
+  let passes = 0;
+  let ms = 0;
+  let sleeps = 0;
+  let tune = 0;
+  let first = -1;  // the first burst's first poll since the last tune
+  let last = -1;   // the last burst's
+  let bursts = 0;  // since the last tune
+  const stretchEnds = () => {
+    if (first >= 0 && last > first) {
+      passes += last - first;
+      ms += polls[last] - polls[first];
+      sleeps += bursts - 1;
+    }
+    first = -1;
+    last = -1;
+    bursts = 0;
+  };
+  for (let i = 1; i < polls.length; ++i) {
+    let tuneBetween = false;
+    while (tune < tunes.length && tunes[tune] < polls[i]) {
+      tuneBetween ||= tunes[tune] >= polls[i - 1];
+      ++tune;
+    }
+    if (tuneBetween) stretchEnds();
+    if (polls[i] - polls[i - 1] > 0.5) {
+      if (first < 0) first = i;
+      last = i;
+      ++bursts;
+    }
+  }
+  stretchEnds();
+  return { perSecond: passes / (ms / 1000), sleepsPerSecond: sleeps / (ms / 1000), ms };
+}
+
 export async function launchBrowserServer() {
   const executablePath = chromiumPath();
   const server = await chromium.launchServer({ executablePath, headless: true,
@@ -196,6 +237,17 @@ export async function openPage(context, url) {
       await helpers.waitForLine('the world', (l) => l === 'PRINT 1 1 7 "DRELs               "',
                                 { from: second });
       return second;
+    },
+    // With Playwright's clock installed before the page was loaded: into a world as startWorld
+    // does, on the clock as it runs (the world's start measures the machine's speed by reading
+    // the clock flat out); then, once the world has made a pass, the clock stands still but for
+    // the steps the test takes.
+    async startWorldOnStillClock() {
+      await helpers.startWorld();
+      await helpers.waitForLine('a pass of the world', (l) => l === 'POLL',
+                                { from: lines().length });
+      const now = await page.evaluate(() => Date.now());
+      await page.clock.pauseAt(now + 100);
     },
     // Presses Enter until the world's line is appended (trace lines from `from` on), and
     // returns the record: Enter is ignored while a worm eats; once it was taken, the next

@@ -85,13 +85,7 @@ for (const c of cases) {
     await page.page.clock.install();
     await withDiagnosis(`tunes ${c.name}`, page, async () => {
       await page.navigate('index.html');
-      // The world starts on the clock as it runs (its start measures the machine's speed by
-      // reading the clock flat out); then the clock stands still but for the steps below.
-      await page.startWorld();
-      await page.waitForLine('a pass of the world', (l) => l === 'POLL',
-                             { from: page.lines().length });
-      const now = await page.page.evaluate(() => Date.now());
-      await page.page.clock.pauseAt(now + 100);
+      await page.startWorldOnStillClock();
 
       // F7 (the feed point) is selected at the start: F1 places a feed point with its signal.
       // A worm eating ignores the key, so it is pressed again until the signal came.
