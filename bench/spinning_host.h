@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "console/forwarding_host.h"
+#include "console/kit/forwarding_host.h"
 
 namespace drels {
 

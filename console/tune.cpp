@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/square_wave.h"
-
 namespace drels {
 namespace {
 
@@ -21,10 +19,6 @@ Tune::Tune(std::span<const Tone> tones) {
     tones_.push_back(Tone{Sane(tone.frequencyHz), std::min(Sane(tone.soundSeconds), total), total});
     seconds_ += total;
   }
-}
-
-std::vector<std::int16_t> Tune::Samples() const {
-  return RenderSquareWaves(tones_, kSampleRate);
 }
 
 }  // namespace drels

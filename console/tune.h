@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -18,9 +17,6 @@ class Tune {
   std::span<const Tone> Tones() const { return tones_; }
   // How long the tune lasts in all, in seconds.
   double Seconds() const { return seconds_; }
-  // The tune as the sound device plays it: band-limited square waves at kSampleRate, mono,
-  // signed 16 bit (see RenderSquareWaves). Rendered on each call, for the hosts that sound.
-  std::vector<std::int16_t> Samples() const;
 
  private:
   std::vector<Tone> tones_;

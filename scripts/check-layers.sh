@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # Fails when a file includes a folder of the tree that is not below its own layer. From the
-# bottom: console/ (uses nothing else of the tree), console/posix/ (what the POSIX hosts share,
-# over console/), its hosts console/sdl/ and console/headless/ (console/ and console/posix/) and
-# console/web/ and console/win32/ (console/ only), builds/ (data, uses nothing of the tree), program/ (console/
-# without its hosts, and builds/), then app/, bench/ and tests/, which may use them all.
+# bottom: console/ (the program's console and the host interface; uses nothing else of the
+# tree), console/kit/ (what only hosts use, over console/), console/posix/ (what the POSIX hosts
+# share), its hosts console/sdl/ and console/headless/ (console/, the kit and console/posix/),
+# console/web/ and console/win32/ (console/ and the kit), builds/ (data, uses nothing of the
+# tree), program/ (console/ without its kit and hosts, and builds/), then app/, bench/ and
+# tests/, which may use them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The folders each layer may include, as a pattern on the include's path.
 declare -A allowed=(
   [console]='^console/[^/]+$'
-  [console/posix]='^console/([^/]+|posix/[^/]+)$'
-  [console/sdl]='^console/([^/]+|posix/[^/]+|sdl/[^/]+)$'
-  [console/headless]='^console/([^/]+|posix/[^/]+|headless/[^/]+)$'
-  [console/web]='^console/([^/]+|web/[^/]+)$'
-  [console/win32]='^console/([^/]+|win32/[^/]+)$'
+  [console/kit]='^console/([^/]+|kit/[^/]+)$'
+  [console/posix]='^console/([^/]+|kit/[^/]+|posix/[^/]+)$'
+  [console/sdl]='^console/([^/]+|kit/[^/]+|posix/[^/]+|sdl/[^/]+)$'
+  [console/headless]='^console/([^/]+|kit/[^/]+|posix/[^/]+|headless/[^/]+)$'
+  [console/web]='^console/([^/]+|kit/[^/]+|web/[^/]+)$'
+  [console/win32]='^console/([^/]+|kit/[^/]+|win32/[^/]+)$'
   [builds]='^builds/'
   [program]='^(console/[^/]+|builds/[^/]+|program/[^/]+)$'
 )

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/headless/atomic_file.h"
-#include "console/picture_fit.h"
+#include "console/kit/picture_fit.h"
 #include "console/screen.h"
 
 namespace drels {

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "console/changed_rects.h"
 #include "console/headless/atomic_file.h"
 #include "console/host.h"
+#include "console/kit/changed_rects.h"
+#include "console/kit/trace.h"
 #include "console/observer.h"
 #include "console/posix/append_file.h"
 #include "console/text_grid.h"
-#include "console/trace.h"
 
 namespace drels {
 

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "console/cp437_utf8.h"
 #include "console/headless/atomic_file.h"
 #include "console/headless/headless_host.h"
+#include "console/kit/cp437_utf8.h"
 
 namespace drels {
 

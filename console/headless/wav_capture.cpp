@@ -7,7 +7,7 @@
 
 #include "console/headless/atomic_file.h"
 #include "console/headless/headless_host.h"
-#include "console/square_wave.h"
+#include "console/kit/square_wave.h"
 
 namespace drels {
 namespace {
@@ -106,7 +106,7 @@ bool HeadlessHost::WriteWav(AtomicFile& file, std::string& error) const {
   if (!file.Write(header.data(), header.size(), error)) return false;
   SampleWriter writer(file, samples);
   for (const TuneAt& played : audio_) {
-    if (!writer.Add(SampleAt(played.startSeconds), played.tune.Samples(), error)) return false;
+    if (!writer.Add(SampleAt(played.startSeconds), TuneSamples(played.tune), error)) return false;
   }
   return writer.Finish(error) && file.Commit(error);
 }

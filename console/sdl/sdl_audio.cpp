@@ -1,6 +1,6 @@
 #include "console/sdl/sdl_audio.h"
 
-#include "console/square_wave.h"
+#include "console/kit/square_wave.h"
 
 namespace drels {
 namespace {

@@ -10,7 +10,9 @@
 #include <limits>
 #include <thread>
 
-#include "console/changed_rects.h"
+#include "console/kit/changed_rects.h"
+#include "console/kit/square_wave.h"
+#include "console/kit/wait_loop.h"
 #include "console/posix/append_file.h"
 #include "console/posix/program_file.h"
 #include "console/posix/quiet_stderr.h"
@@ -21,7 +23,6 @@
 #include "console/sdl/server_keys.h"
 #include "console/sdl/signal_wake.h"
 #include "console/stop.h"
-#include "console/wait_loop.h"
 
 namespace drels {
 namespace {
@@ -90,7 +91,7 @@ class SdlDesktop final : public SdlHost {
 
   void PlayTune(const Tune& tune) override {
     const Clock::time_point end = Clock::now() + Seconds(tune.Seconds());
-    const bool sounding = audio_ && audio_->Queue(tune.Samples());
+    const bool sounding = audio_ && audio_->Queue(TuneSamples(tune));
     WaitUntil(end, [] { return false; });
     if (sounding) {
       // The device takes what is still queued at its own pace: sleep as long as that lasts,

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/pc_keyboard.h"
+#include "console/kit/pc_keyboard.h"
 
 namespace drels {
 

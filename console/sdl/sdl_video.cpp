@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/picture_fit.h"
+#include "console/kit/picture_fit.h"
 #include "console/sdl/window_icon.h"
 #include "console/sdl/x11_window.h"
 

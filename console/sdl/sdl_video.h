@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/changed_rects.h"
-#include "console/picture_scaler.h"
+#include "console/kit/changed_rects.h"
+#include "console/kit/picture_scaler.h"
 #include "console/screen.h"
 #include "console/sdl/x11_put.h"
 #include "console/sdl/x11_window.h"

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "console/square_wave.h"
+#include "console/kit/square_wave.h"
 
 // The page's side, in JavaScript.
 // clang-format off

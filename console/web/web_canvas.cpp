@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "console/picture_scaler.h"
+#include "console/kit/picture_scaler.h"
 
 // Called by the page's script. The page's box changed to `width` x `height` device pixels:
 // draws the picture anew and returns the whole factor the box was made for (0 where the picture

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/changed_rects.h"
+#include "console/kit/changed_rects.h"
 #include "console/screen.h"
 
 namespace drels {

@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/changed_rects.h"
-#include "console/run_ahead.h"
+#include "console/kit/changed_rects.h"
+#include "console/kit/run_ahead.h"
+#include "console/kit/square_wave.h"
+#include "console/kit/trace.h"
 #include "console/stop.h"
-#include "console/trace.h"
 #include "console/web/web_audio.h"
 #include "console/web/web_canvas.h"
 #include "console/web/web_clock.h"
@@ -136,7 +137,7 @@ class BrowserPage final : public WebHost {
     // passes run ahead.
     SleepUntil(runAhead_.WaitEnd(WebSteadyMs(), 0), false);
     const double endMs = WebSteadyMs() + Milliseconds(tune.Seconds());
-    const std::vector<std::int16_t> samples = tune.Samples();
+    const std::vector<std::int16_t> samples = TuneSamples(tune);
     const double audioEnd = audio_.Play(samples);
     if (audioEnd >= 0) Trace("SOUND " + std::to_string(samples.size()));
     SleepUntil(endMs, false);

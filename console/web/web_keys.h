@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/pc_keyboard.h"
+#include "console/kit/pc_keyboard.h"
 
 namespace drels {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "console/square_wave.h"
+#include "console/kit/square_wave.h"
 
 namespace drels {
 namespace {

@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <functional>
 
-#include "console/changed_rects.h"
+#include "console/kit/changed_rects.h"
+#include "console/kit/square_wave.h"
+#include "console/kit/wait_loop.h"
 #include "console/stop.h"
-#include "console/wait_loop.h"
 #include "console/win32/win32_audio.h"
 #include "console/win32/win32_file.h"
 #include "console/win32/win32_keys.h"
@@ -204,7 +205,7 @@ class Win32Desktop final : public Win32Host {
 
   void PlayTune(const Tune& tune) override {
     const double end = clock_.Steady() + Held(tune.Seconds());
-    const bool sounding = audio_ && audio_->Start(tune.Samples());
+    const bool sounding = audio_ && audio_->Start(TuneSamples(tune));
     WaitUntil(end, [] { return false; });
     if (sounding) {
       // The device plays the last of it a little after the tune's time: until it says so.

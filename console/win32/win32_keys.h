@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/pc_keyboard.h"
+#include "console/kit/pc_keyboard.h"
 
 // Reading a window's key messages needs nothing of Windows itself: this part is plain C++ over
 // the console's table of the PC keyboard, built on every platform so the tests can run it.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "console/picture_fit.h"
+#include "console/kit/picture_fit.h"
 
 namespace drels {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/changed_rects.h"
-#include "console/picture_scaler.h"
+#include "console/kit/changed_rects.h"
+#include "console/kit/picture_scaler.h"
 #include "console/screen.h"
 
 namespace drels {

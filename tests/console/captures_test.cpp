@@ -19,6 +19,7 @@
 #include "console/console.h"
 #include "console/headless/atomic_file.h"
 #include "console/headless/headless_host.h"
+#include "console/kit/square_wave.h"
 #include "console/music.h"
 #include "console/tune.h"
 #include "tests/support/scratch.h"
@@ -158,7 +159,7 @@ TEST_F(Captures, TheWavHoldsTheWholeTimelineWithSilenceBetweenTunes) {
   EXPECT_LT(std::abs(sample(1.0)), 500);
   // Sample for sample what the desktop plays for the same music.
   MusicState music;
-  const std::vector<std::int16_t> played = Tune(ParseMusic("l4o2a", music)).Samples();
+  const std::vector<std::int16_t> played = TuneSamples(Tune(ParseMusic("l4o2a", music)));
   ASSERT_EQ(played.size(), 24000u);
   const std::size_t start = 44 + 2 * 48000;
   for (std::size_t i = 0; i < played.size(); ++i) {

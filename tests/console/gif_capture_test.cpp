@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/changed_rects.h"
 #include "console/headless/gif_capture.h"
+#include "console/kit/changed_rects.h"
 #include "console/screen.h"
 #include "tests/support/scratch.h"
 

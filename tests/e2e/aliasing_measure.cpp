@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/square_wave.h"
+#include "console/kit/square_wave.h"
 #include "tests/support/outside_harmonics.h"
 
 int main() {

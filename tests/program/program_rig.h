@@ -14,8 +14,8 @@
 
 #include "builds/build.h"
 #include "console/console.h"
-#include "console/cp437_utf8.h"
 #include "console/headless/headless_host.h"
+#include "console/kit/cp437_utf8.h"
 #include "program/commands.h"
 #include "program/run_program.h"
 #include "program/start_up.h"

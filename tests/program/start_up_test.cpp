@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "console/forwarding_host.h"
+#include "console/kit/forwarding_host.h"
 #include "program/feeding.h"
 #include "program/main_cycle.h"
 #include "program/motion.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <memory>
 
-#include "console/forwarding_host.h"
 #include "console/keys.h"
+#include "console/kit/forwarding_host.h"
 #include "console/stop.h"
 #include "program/main_cycle.h"
 #include "program/properties.h"

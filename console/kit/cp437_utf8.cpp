@@ -1,4 +1,4 @@
-#include "console/cp437_utf8.h"
+#include "console/kit/cp437_utf8.h"
 
 #include "console/cp437.h"
 

@@ -1,4 +1,4 @@
-#include "console/wait_loop.h"
+#include "console/kit/wait_loop.h"
 
 #include <gtest/gtest.h>
 

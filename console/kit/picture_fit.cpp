@@ -1,4 +1,4 @@
-#include "console/picture_fit.h"
+#include "console/kit/picture_fit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "console/pc_keyboard.h"
+#include "console/kit/pc_keyboard.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "console/square_wave.h"
+#include "console/kit/square_wave.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +79,10 @@ std::vector<std::int16_t> RenderSquareWaves(std::span<const Tone> tones, int sam
     start = end;
   }
   return samples;
+}
+
+std::vector<std::int16_t> TuneSamples(const Tune& tune) {
+  return RenderSquareWaves(tune.Tones(), kSampleRate);
 }
 
 }  // namespace drels

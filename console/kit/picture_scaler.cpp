@@ -1,4 +1,4 @@
-#include "console/picture_scaler.h"
+#include "console/kit/picture_scaler.h"
 
 #include <algorithm>
 #include <cmath>

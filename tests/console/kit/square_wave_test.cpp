@@ -1,4 +1,4 @@
-#include "console/square_wave.h"
+#include "console/kit/square_wave.h"
 #include "console/tune.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +101,7 @@ TEST(SquareWave, ValuesNoMusicCouldMeanAreSilence) {
   const Tone tones[] = {{440, -1, 0.5}, {nan, 0.5, 0.5}, {440, 0.5, nan}, {-440, 0.5, 0.5},
                         {440, 0.5, -2}, {440, inf, 0},   {inf, 0.5, 0.5}};
   const Tune tune(tones);
-  const std::vector<std::int16_t> samples = tune.Samples();
+  const std::vector<std::int16_t> samples = TuneSamples(tune);
   EXPECT_DOUBLE_EQ(tune.Seconds(), 2.0);
   ASSERT_EQ(samples.size(), 96000u);
   for (std::int16_t s : samples) ASSERT_EQ(s, 0);

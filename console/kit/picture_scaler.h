@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/picture_fit.h"
+#include "console/kit/picture_fit.h"
 
 namespace drels {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/picture_fit.h"
+#include "console/kit/picture_fit.h"
 #include "console/screen.h"
 
 namespace drels {

@@ -1,4 +1,4 @@
-#include "console/run_ahead.h"
+#include "console/kit/run_ahead.h"
 
 namespace drels {
 

@@ -1,4 +1,4 @@
-#include "console/changed_rects.h"
+#include "console/kit/changed_rects.h"
 
 #include <gtest/gtest.h>
 

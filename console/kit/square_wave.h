@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/tone.h"
+#include "console/tune.h"
 
 namespace drels {
 
@@ -19,5 +20,9 @@ inline constexpr std::int16_t kAmplitude = 6000;  // about a fifth of full scale
 // over kFadeSeconds so its edges do not click; rests and the silent end of each note are zeros.
 // The tones are sane, as a Tune holds them.
 std::vector<std::int16_t> RenderSquareWaves(std::span<const Tone> tones, int sampleRate);
+
+// The tune as the sound device plays it: RenderSquareWaves at kSampleRate. Rendered on each
+// call, for the hosts that sound.
+std::vector<std::int16_t> TuneSamples(const Tune& tune);
 
 }  // namespace drels

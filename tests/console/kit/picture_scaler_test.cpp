@@ -1,4 +1,4 @@
-#include "console/picture_scaler.h"
+#include "console/kit/picture_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "console/changed_rects.h"
+#include "console/kit/changed_rects.h"
 #include "console/screen.h"
 
 namespace drels {

@@ -1,6 +1,6 @@
-#include "console/trace.h"
+#include "console/kit/trace.h"
 
-#include "console/cp437_utf8.h"
+#include "console/kit/cp437_utf8.h"
 
 namespace drels {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "console/pc_keyboard.h"
+#include "console/kit/pc_keyboard.h"
 
 namespace drels {
 namespace {
