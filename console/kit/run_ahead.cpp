@@ -2,22 +2,22 @@
 
 namespace drels {
 
-double RunAhead::WaitEnd(double nowMs, double ms) {
-  const bool isShort = ms > 0 && ms < leadMs_;
-  if (isShort && aheadByMs_ + ms <= leadMs_) {
-    aheadByMs_ += ms;
-    lastRunAheadMs_ = nowMs;
-    return nowMs;
+SteadyTime RunAhead::WaitEnd(SteadyTime now, Span wait) {
+  const bool isShort = wait > Span::zero() && wait < lead_;
+  if (isShort && aheadBy_ + wait <= lead_) {
+    aheadBy_ += wait;
+    lastRunAhead_ = now;
+    return now;
   }
   // The work of the passes run ahead took its time on the clock as it would have between
   // slept waits, so only the waits are made up.
-  const double end = nowMs + aheadByMs_ + ms;
-  aheadByMs_ = 0;
+  const SteadyTime end = now + aheadBy_ + wait;
+  aheadBy_ = Span::zero();
   return end;
 }
 
-bool RunAhead::IsAhead(double nowMs) const {
-  return aheadByMs_ > 0 && nowMs - lastRunAheadMs_ < leadMs_;
+bool RunAhead::IsAhead(SteadyTime now) const {
+  return aheadBy_ > Span::zero() && now - lastRunAhead_ < lead_;
 }
 
 }  // namespace drels

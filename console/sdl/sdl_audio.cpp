@@ -40,42 +40,41 @@ SdlAudio::~SdlAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlAudio::Queue(std::span<const std::int16_t> samples) {
-  if (samples.empty()) return true;
-  closeDue_ = Clock::time_point::max();
+std::optional<SteadyTime> SdlAudio::Start(std::vector<std::int16_t> samples, SteadyTime now) {
+  if (samples.empty()) return now;
+  closeDue_ = SteadyTime::max();
   if (device_ == 0) device_ = OpenDevice();
-  if (device_ == 0) return false;
-  if (SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes())) != 0) {
-    return false;
-  }
+  if (device_ == 0) return std::nullopt;
+  const auto bytes = static_cast<Uint32>(samples.size() * sizeof(std::int16_t));
+  if (SDL_QueueAudio(device_, samples.data(), bytes) != 0) return std::nullopt;
   SDL_PauseAudioDevice(device_, 0);
-  return true;
+  return now + Queued();
 }
 
-bool SdlAudio::Drained() const {
+bool SdlAudio::Done() const {
   return device_ == 0 || SDL_GetQueuedAudioSize(device_) == 0;
 }
 
-SdlAudio::Clock::duration SdlAudio::Queued() const {
-  if (device_ == 0) return Clock::duration::zero();
+Span SdlAudio::Queued() const {
+  if (device_ == 0) return Span::zero();
   const auto samples = SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t);
-  return std::chrono::duration_cast<Clock::duration>(
+  return std::chrono::duration_cast<Span>(
       std::chrono::duration<double>(static_cast<double>(samples) / kSampleRate));
 }
 
-void SdlAudio::Finish(Clock::time_point now) {
+void SdlAudio::Finish(SteadyTime now) {
   if (device_ == 0) return;
   SDL_ClearQueuedAudio(device_);
   SDL_PauseAudioDevice(device_, 1);
   closeDue_ = now + kDeviceTail;
 }
 
-void SdlAudio::CloseIfDue(Clock::time_point now) {
+void SdlAudio::Tick(SteadyTime now) {
   if (now >= closeDue_) Clear();
 }
 
 void SdlAudio::Clear() {
-  closeDue_ = Clock::time_point::max();
+  closeDue_ = SteadyTime::max();
   if (device_ == 0) return;
   SDL_ClearQueuedAudio(device_);
   SDL_CloseAudioDevice(device_);

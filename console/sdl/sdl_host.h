@@ -3,14 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "console/host.h"
+#include "console/kit/kit_host.h"
 
 namespace drels {
 
 // The desktop host: a full-screen SDL2 window (640 x 480 scaled by the largest whole factor,
 // centred, nearest-neighbour), the keyboard, square-wave tones through the audio device, and
 // the system clock. Only this folder includes SDL.
-class SdlHost : public Host {
+class SdlHost : public KitHost {
  public:
   // Opens the window, titled "DRELs (name)", and the audio device. Without a display: nullptr
   // and the reason in `error`. Without an audio device the host runs silent with the same

@@ -1,7 +1,5 @@
 #include "console/sdl/sdl_video.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "console/kit/picture_fit.h"
@@ -104,7 +102,6 @@ std::unique_ptr<SdlVideo> SdlVideo::OpenInWindow(unsigned long windowId, std::st
 
 std::unique_ptr<SdlVideo> SdlVideo::Adopt(SDL_Window* window, std::string& error) {
   std::unique_ptr<SdlVideo> video(new SdlVideo(window));
-  video->reportFirstFrame_ = std::getenv("DRELS_REPORT_FIRST_FRAME") != nullptr;
   SDL_Surface* surface = nullptr;
   if (!video->Prepare(surface)) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -241,13 +238,7 @@ void SdlVideo::Present(const Screen& screen, PictureChanges& changes, Clock::tim
   } else if (!updated_.empty()) {
     SDL_UpdateWindowSurfaceRects(window_, updated_.data(), static_cast<int>(updated_.size()));
   }
-  if (reportFirstFrame_) {
-    // For the launch-time measurement: wall-clock time, comparable with the launcher's.
-    reportFirstFrame_ = false;
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    std::fprintf(stderr, "first frame at %.6f\n",
-                 std::chrono::duration<double>(sinceEpoch).count());
-  }
+  firstFrame_.FrameShown();
 }
 
 }  // namespace drels

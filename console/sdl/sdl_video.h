@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "console/kit/changed_rects.h"
+#include "console/kit/first_frame.h"
 #include "console/kit/picture_scaler.h"
+#include "console/kit/steady_time.h"
 #include "console/screen.h"
 #include "console/sdl/x11_put.h"
 #include "console/sdl/x11_window.h"
@@ -25,7 +27,7 @@ namespace drels {
 // that need no reply from the server (X11Put).
 class SdlVideo {
  public:
-  using Clock = std::chrono::steady_clock;
+  using Clock = SteadyClock;
 
   // Starts SDL's video and opens the window. Without a display (SDL offers only an invisible
   // window then): nullptr and "no display: ..." in `error`.
@@ -76,7 +78,7 @@ class SdlVideo {
   PictureScaler scaler_;
   std::vector<SDL_Rect> updated_;
   bool redraw_ = true;
-  bool reportFirstFrame_ = false;  // DRELS_REPORT_FIRST_FRAME is set
+  FirstFrameReport firstFrame_;
   Clock::duration framePeriod_{};
   Clock::time_point lastFrame_{};
 };

@@ -38,4 +38,8 @@ double WebSteadyMs() {
   return drels_steady_ms();
 }
 
+SteadyTime WebNow() {
+  return SteadyTime(Milliseconds(WebSteadyMs()));
+}
+
 }  // namespace drels

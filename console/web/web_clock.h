@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/kit/steady_time.h"
 #include "console/local_clock.h"
 
 namespace drels {
@@ -9,7 +10,9 @@ namespace drels {
 ClockReading WebClocks();
 // Today's date in the browser's local time.
 CalendarDate WebToday();
-// Milliseconds on the steady clock since the page was opened: for waits and frames.
+// Milliseconds on the steady clock since the page was opened.
 double WebSteadyMs();
+// The same moment as the hosts' steady time: for waits and frames.
+SteadyTime WebNow();
 
 }  // namespace drels

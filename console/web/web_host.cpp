@@ -4,15 +4,19 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "console/kit/changed_rects.h"
+#include "console/kit/host_messages.h"
 #include "console/kit/run_ahead.h"
-#include "console/kit/square_wave.h"
+#include "console/kit/sound_device.h"
+#include "console/kit/steady_time.h"
 #include "console/kit/trace.h"
+#include "console/kit/tune_playback.h"
 #include "console/stop.h"
 #include "console/web/web_audio.h"
 #include "console/web/web_canvas.h"
@@ -88,21 +92,52 @@ namespace {
 // Frames at most at the display's rate; and a program that computes without waiting (a world
 // with its delay off) still gives the browser its thread this often, so keys arrive and the
 // page stays alive.
-constexpr double kFrameMs = 1000.0 / 60.0;
-constexpr double kYieldMs = 1000.0 / 30.0;
-// A tune whose end the audio's clock has not reached this long after the tune's length is given
-// up, so that a stalled audio context cannot hold the program still.
-constexpr double kAudioGraceMs = 1000.0;
+constexpr Span kFrame = Milliseconds(1000.0 / 60.0);
+constexpr Span kYield = Milliseconds(1000.0 / 30.0);
 
-// A duration in milliseconds, held to [0, one day].
-double Milliseconds(double seconds) {
-  return std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, 86400.0) * 1000.0;
-}
+// The page's audio as the kit's tune playback drives it: a tune has sounded when its last
+// sample has left the speakers. The audio's clock runs behind the steady one by as long as the
+// context took to start the tune (its buffers, a resume), and the output adds its own latency
+// on top, so that moment is asked of the audio anew at each look. Each tune it takes is traced
+// as "SOUND n" (its samples).
+class WebSound final : public SoundDevice {
+ public:
+  WebSound(WebAudio& audio, std::function<void(const std::string&)> trace)
+      : audio_(audio), trace_(std::move(trace)) {}
+
+  std::optional<SteadyTime> Start(std::vector<std::int16_t> samples, SteadyTime now) override {
+    audioEnd_ = audio_.Play(samples);
+    if (audioEnd_ < 0) return std::nullopt;
+    trace_("SOUND " + std::to_string(samples.size()));
+    return std::max(now, HeardAt());
+  }
+  bool Done() const override { return audioEnd_ < 0 || WebNow() >= HeardAt(); }
+  SteadyTime DoneBy(SteadyTime now) const override { return std::max(now, HeardAt()); }
+  void Finish(SteadyTime /*now*/) override { audioEnd_ = -1; }
+  void Clear() override {
+    audioEnd_ = -1;
+    audio_.Stop();
+  }
+  void Tick(SteadyTime /*now*/) override {}
+  SteadyTime TickDue() const override { return SteadyTime::max(); }
+
+ private:
+  // When the last tune's end will have been heard; long past when the audio cannot tell.
+  SteadyTime HeardAt() const {
+    const double ms = audioEnd_ < 0 ? -1 : audio_.HeardAt(audioEnd_);
+    return ms < 0 ? SteadyTime{} : SteadyTime(Milliseconds(ms));
+  }
+
+  WebAudio& audio_;
+  std::function<void(const std::string&)> trace_;
+  double audioEnd_ = -1;  // the last tune's end on the audio's own clock; negative: none
+};
 
 class BrowserPage final : public WebHost {
  public:
   explicit BrowserPage(const std::string& programName)
       : audio_(programName),
+        sound_(audio_, [this](const std::string& line) { Trace(line); }),
         store_(programName),
         tracing_(drels_trace_wanted() != 0),
         trace_([this](const std::string& line) { Trace(line); }) {
@@ -125,44 +160,32 @@ class BrowserPage final : public WebHost {
 
   void PumpEvents() override {
     Trace("POLL");
-    const double now = WebSteadyMs();
+    const SteadyTime now = WebNow();
     // In a burst of passes run ahead, the frame comes when the burst sleeps, with its last pass.
     if (!runAhead_.IsAhead(now)) PresentIfDue(now);
-    if (now - lastYieldMs_ >= kYieldMs) Sleep(0);
+    if (now - lastYield_ >= kYield) Sleep(Span::zero());
     StopWhenInterrupted();
   }
 
   void PlayTune(const Tune& tune) override {
     // A tune sounds in step with the picture: not before the clock has caught up with the
     // passes run ahead.
-    SleepUntil(runAhead_.WaitEnd(WebSteadyMs(), 0), false);
-    const double endMs = WebSteadyMs() + Milliseconds(tune.Seconds());
-    const std::vector<std::int16_t> samples = TuneSamples(tune);
-    const double audioEnd = audio_.Play(samples);
-    if (audioEnd >= 0) Trace("SOUND " + std::to_string(samples.size()));
-    SleepUntil(endMs, false);
-    if (audioEnd < 0) return;
-    // The tune has sounded when its last sample has left the speakers: the audio's clock runs
-    // behind the steady one by as long as the context took to start the tune (its buffers, a
-    // resume), and the output adds its own latency on top.
-    const double giveUpMs = endMs + kAudioGraceMs;
-    for (;;) {
-      StopWhenInterrupted();
-      const double heardMs = audio_.HeardAt(audioEnd);
-      const double now = WebSteadyMs();
-      if (heardMs < 0 || now >= heardMs || now >= giveUpMs) return;
-      Sleep(std::min(heardMs, giveUpMs) - now);
-    }
+    SleepUntil(runAhead_.WaitEnd(WebNow(), Span::zero()), never_);
+    PlayTuneOn(&sound_, tune,
+               TuneWaits{[] { return WebNow(); },
+                         [this](SteadyTime end, const std::function<bool()>& done) {
+                           SleepUntil(end, done);
+                         }});
   }
 
   // A world's short waits between its passes run ahead (see RunAhead): at its fastest the
   // world waits 2 ms a pass, and each sleep, a task of the browser's, costs it several times
   // the pass itself.
   void Wait(double seconds, bool untilKey) override {
-    const double now = WebSteadyMs();
-    const double end = runAhead_.WaitEnd(now, Milliseconds(seconds));
+    const SteadyTime now = WebNow();
+    const SteadyTime end = runAhead_.WaitEnd(now, HeldSpan(seconds));
     if (end > now) {
-      SleepUntil(end, untilKey);
+      SleepUntil(end, [this, untilKey] { return untilKey && !terminal_.keys.Empty(); });
     } else {
       StopWhenInterrupted();
     }
@@ -175,8 +198,8 @@ class BrowserPage final : public WebHost {
   }
 
   void ProgramEnded(int status) override {
-    audio_.Stop();
-    Present(WebSteadyMs());
+    sound_.Clear();
+    Present(WebNow());
     drels_program_ended(status);
   }
 
@@ -209,43 +232,42 @@ class BrowserPage final : public WebHost {
     return meaning.keepFromBrowser;
   }
 
-  void Present(double now) {
-    lastFrameMs_ = now;
+  void Present(SteadyTime now) {
+    lastFrame_ = now;
     canvas_.Present(terminal_.screen, changes_);
   }
 
   // A frame at most at the display's rate, and only of a picture that changed: a fast world
   // draws many passes into one frame, as the display shows no more.
-  void PresentIfDue(double now) {
-    if (changes_.Pending() && now - lastFrameMs_ >= kFrameMs) Present(now);
+  void PresentIfDue(SteadyTime now) {
+    if (changes_.Pending() && now - lastFrame_ >= kFrame) Present(now);
   }
 
-  void Sleep(double ms) {
-    drels_sleep(ms);
-    lastYieldMs_ = WebSteadyMs();
+  void Sleep(Span span) {
+    drels_sleep(InMilliseconds(span));
+    lastYield_ = WebNow();
   }
 
-  // Sleeps until `endMs` on the steady clock, or, with `untilKey`, until a key waits in the
-  // buffer. A picture that changed before the wait is shown as soon as a frame is due, within
-  // the wait if it lasts that long.
-  void SleepUntil(double endMs, bool untilKey) {
+  // Sleeps until `end` on the steady clock, or until `done`. A picture that changed before the
+  // wait is shown as soon as a frame is due, within the wait if it lasts that long.
+  void SleepUntil(SteadyTime end, const std::function<bool()>& done) {
     for (;;) {
       StopWhenInterrupted();
-      if (untilKey && !terminal_.keys.Empty()) return;
-      const double now = WebSteadyMs();
+      if (done()) return;
+      const SteadyTime now = WebNow();
       PresentIfDue(now);
-      if (now >= endMs) return;
-      double wakeMs = endMs;
-      if (changes_.Pending()) wakeMs = std::min(wakeMs, lastFrameMs_ + kFrameMs);
-      Sleep(wakeMs - now);
+      if (now >= end) return;
+      SteadyTime wake = end;
+      if (changes_.Pending()) wake = std::min(wake, lastFrame_ + kFrame);
+      Sleep(wake - now);
     }
   }
 
   void StopWhenInterrupted() {
     if (!interrupted_) return;
     interrupted_ = false;
-    audio_.Stop();
-    throw Stop{Stop::Then::EndProgram, kInterruptedStatus, "interrupted"};
+    sound_.Clear();
+    throw Stop{Stop::Then::EndProgram, kInterruptedStatus, std::string(kInterrupted)};
   }
 
   // The page's trace: the console's lines (through trace_) and the host's own (POLL, SOUND n).
@@ -257,14 +279,16 @@ class BrowserPage final : public WebHost {
   PictureChanges changes_{terminal_.screen};
   WebCanvas canvas_;
   WebAudio audio_;
+  WebSound sound_;
   WebStore store_;
   bool tracing_;
   TraceWriter trace_;
   Unobserved untraced_;
+  std::function<bool()> never_ = [] { return false; };
   bool interrupted_ = false;
-  double lastFrameMs_ = -1e9;
-  double lastYieldMs_ = 0;
-  RunAhead runAhead_{kFrameMs};
+  SteadyTime lastFrame_ = SteadyTime(-std::chrono::hours(24));
+  SteadyTime lastYield_{};
+  RunAhead runAhead_{kFrame};
 };
 
 }  // namespace

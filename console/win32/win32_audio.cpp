@@ -56,14 +56,16 @@ WaveOut::~WaveOut() {
   CloseHandle(done_);
 }
 
-bool WaveOut::Start(std::vector<std::int16_t> samples) {
+std::optional<SteadyTime> WaveOut::Start(std::vector<std::int16_t> samples, SteadyTime now) {
   Stop();
-  if (samples.empty()) return true;
+  if (samples.empty()) return now;
+  const Span length = std::chrono::duration_cast<Span>(
+      std::chrono::duration<double>(static_cast<double>(samples.size()) / kSampleRate));
   WAVEFORMATEX format = Format();
   if (waveOutOpen(&device_, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(done_), 0,
                   CALLBACK_EVENT) != MMSYSERR_NOERROR) {
     device_ = nullptr;
-    return false;
+    return std::nullopt;
   }
   samples_ = std::move(samples);
   header_ = WAVEHDR{};
@@ -72,13 +74,13 @@ bool WaveOut::Start(std::vector<std::int16_t> samples) {
   if (waveOutPrepareHeader(device_, &header_, sizeof header_) != MMSYSERR_NOERROR) {
     waveOutClose(device_);
     device_ = nullptr;
-    return false;
+    return std::nullopt;
   }
   if (waveOutWrite(device_, &header_, sizeof header_) != MMSYSERR_NOERROR) {
     Stop();
-    return false;
+    return std::nullopt;
   }
-  return true;
+  return now + length;
 }
 
 bool WaveOut::Done() const {

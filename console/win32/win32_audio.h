@@ -9,24 +9,33 @@
 #include <string>
 #include <vector>
 
+#include "console/kit/sound_device.h"
+
 namespace drels {
 
 // The sound device through waveOut, fed a whole tune at once: 48 kHz mono, 16 bit. The device is
 // open only while a tune sounds, so between tunes no audio thread runs.
-class WaveOut {
+class WaveOut final : public SoundDevice {
  public:
   // Tries the device once. Without one: nullptr, the reason in `error`.
   static std::unique_ptr<WaveOut> Open(std::string& error);
-  ~WaveOut();
+  ~WaveOut() override;
   WaveOut(const WaveOut&) = delete;
   WaveOut& operator=(const WaveOut&) = delete;
 
-  // Opens the device and starts the samples; false when it would not open or take them.
-  bool Start(std::vector<std::int16_t> samples);
+  // Opens the device and starts the samples; nullopt when it would not open or take them.
+  std::optional<SteadyTime> Start(std::vector<std::int16_t> samples, SteadyTime now) override;
+  // Whether the device has played all that it was given (true when nothing sounds).
+  bool Done() const override;
+  // The device sets Signal() when done, which ends the host's sleep.
+  SteadyTime DoneBy(SteadyTime /*now*/) const override { return SteadyTime::max(); }
+  void Finish(SteadyTime /*now*/) override { Stop(); }
+  void Clear() override { Stop(); }
+  void Tick(SteadyTime /*now*/) override {}
+  SteadyTime TickDue() const override { return SteadyTime::max(); }
+
   // Set by the device when it has played what it was given: a handle to wait on.
   HANDLE Signal() const { return done_; }
-  // Whether the device has played all that it was given (true when nothing sounds).
-  bool Done() const;
   // Stops what still sounds and closes the device.
   void Stop();
 

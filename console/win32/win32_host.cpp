@@ -1,14 +1,10 @@
 #include "console/win32/win32_host.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
-#include "console/kit/changed_rects.h"
-#include "console/kit/square_wave.h"
-#include "console/kit/wait_loop.h"
+#include "console/kit/host_messages.h"
 #include "console/stop.h"
 #include "console/win32/win32_audio.h"
 #include "console/win32/win32_file.h"
@@ -24,11 +20,6 @@ namespace drels {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"DRELs";
-// How often reading the clock also handles the window's messages.
-constexpr double kMessagesEverySeconds = 0.005;
-// A tune the device has not played this long after its end is given up, so a stalled device
-// cannot hold the program still.
-constexpr double kAudioGraceSeconds = 1.0;
 // How far the mouse may move under a screen saver before it counts as moved: a pointer that
 // trembles, or the one message Windows sends when the window appears, is no user.
 constexpr int kMouseSlack = 4;
@@ -51,38 +42,34 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
   return type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT ? TRUE : FALSE;
 }
 
-// The steady clock from the performance counter; the wall clock's local time.
-class Win32Clock {
- public:
-  Win32Clock() {
-    LARGE_INTEGER frequency{};
-    QueryPerformanceFrequency(&frequency);
-    frequency_ = frequency.QuadPart > 0 ? static_cast<double>(frequency.QuadPart) : 1e7;
-  }
-  double Steady() const {
-    LARGE_INTEGER count{};
-    QueryPerformanceCounter(&count);
-    return static_cast<double>(count.QuadPart) / frequency_;
-  }
-  ClockReading Read() const {
-    SYSTEMTIME local{};
-    GetLocalTime(&local);
-    return ClockReading{Steady(), local.wHour * 3600.0 + local.wMinute * 60.0 + local.wSecond +
-                                      local.wMilliseconds / 1000.0};
-  }
-  static CalendarDate Today() {
-    SYSTEMTIME local{};
-    GetLocalTime(&local);
-    return CalendarDate{local.wMonth, local.wDay, local.wYear};
-  }
+// The wall clock's local time of day and date.
+double LocalTimeOfDay() {
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  return local.wHour * 3600.0 + local.wMinute * 60.0 + local.wSecond + local.wMilliseconds / 1000.0;
+}
 
- private:
-  double frequency_ = 1e7;
-};
+CalendarDate LocalDate() {
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  return CalendarDate{local.wMonth, local.wDay, local.wYear};
+}
 
-// A span in seconds, held to [0, one day] so that no value can overflow a timer's type.
-double Held(double seconds) {
-  return std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, 86400.0);
+// The running program's file, as GetModuleFileName names it; empty with the reason in `error`.
+std::wstring ModulePath(std::string& error) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) {
+      error = SystemMessage(GetLastError());
+      return {};
+    }
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
 }
 
 bool RegisterWindowClass(WNDPROC procedure, std::string& error) {
@@ -114,7 +101,7 @@ class Win32Desktop final : public Win32Host {
       : kind_(kind),
         name_(std::move(name)),
         parent_(parent),
-        interruptedLine_(kind == Kind::Program ? name_ + ": interrupted" : std::string()) {}
+        interruptedLine_(kind == Kind::Program ? InterruptedLine(name_) : std::string()) {}
 
   ~Win32Desktop() override {
     audio_.reset();
@@ -170,7 +157,6 @@ class Win32Desktop final : public Win32Host {
       SetFocus(window_);
     }
     UpdateWindow(window_);
-    reportFirstFrame_ = std::getenv("DRELS_REPORT_FIRST_FRAME") != nullptr;
     return true;
   }
 
@@ -178,81 +164,55 @@ class Win32Desktop final : public Win32Host {
   void OpenAudio() {
     std::string error;
     audio_ = WaveOut::Open(error);
-    if (!audio_)
-      std::fprintf(stderr, "%s: no sound (%s); running silent\n", name_.c_str(), error.c_str());
+    if (!audio_) SayNoSound(name_, error);
   }
 
-  // Host
-  Terminal& terminal() override { return terminal_; }
-
-  // A loop that only reads the clock (the calibration of the pass delay) must still end at once
-  // on the close button or Ctrl+C: every few milliseconds a clock reading also handles the
-  // window's messages. Between those it costs one comparison.
-  ClockReading ReadClocks() override {
-    const ClockReading now = clock_.Read();
-    if (now.steadySeconds - lastMessages_ >= kMessagesEverySeconds) {
-      lastMessages_ = now.steadySeconds;
-      HandleMessages();
-    }
-    return now;
-  }
-  CalendarDate Today() override { return Win32Clock::Today(); }
-
-  void PumpEvents() override {
-    HandleMessages();
-    Present();
-  }
-
-  void PlayTune(const Tune& tune) override {
-    const double end = clock_.Steady() + Held(tune.Seconds());
-    const bool sounding = audio_ && audio_->Start(TuneSamples(tune));
-    WaitUntil(end, [] { return false; });
-    if (sounding) {
-      // The device plays the last of it a little after the tune's time: until it says so.
-      WaitUntil(end + kAudioGraceSeconds, [this] { return audio_->Done(); });
-      audio_->Stop();
-    }
-  }
-
-  void Wait(double seconds, bool untilKey) override {
-    const double end = clock_.Steady() + Held(seconds);
-    WaitUntil(end, [this, untilKey] { return untilKey && !terminal_.keys.Empty(); });
-  }
-
+  CalendarDate Today() override { return LocalDate(); }
   TextStore& Store() override { return store_; }
 
-  bool StartProgramFile(std::string_view /*name*/, std::string& error) override {
-    // The next world is this very program started anew, whatever name the build gives it (a
-    // file of that name in the current directory could be anything), and its file must still
-    // be there. It runs in this process from a fresh world, so that the keys waiting in the
-    // buffer and the window as the user left it stay, as a PC keeps them.
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-      const DWORD length =
-          GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-      if (length == 0) {
-        error = "its own file is unknown: " + SystemMessage(GetLastError());
-        return false;
-      }
-      if (length < path.size()) {
-        path.resize(length);
-        break;
-      }
-      path.resize(path.size() * 2);
-    }
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-      error = Utf8Of(path) + ": " + SystemMessage(GetLastError());
-      return false;
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      error = Utf8Of(path) + ": not a program file";
-      return false;
-    }
-    return true;
+ private:
+  SteadyTime Now() override { return SteadyClock::now(); }
+  ClockReading ReadPlatformClocks() override {
+    return ClockReading{std::chrono::duration<double>(Now().time_since_epoch()).count(),
+                        LocalTimeOfDay()};
   }
 
- private:
+  void Present(SteadyTime now) override { video_->Present(terminal().screen, changes(), now); }
+  SteadyTime NextFrameDue() const override { return video_->NextFrameDue(changes()); }
+
+  // Sleeps on the waitable timer, woken early by a message, Ctrl+C or the sound device.
+  void SleepFor(Span span) override {
+    using Ticks = std::chrono::duration<LONGLONG, std::ratio<1, 10000000>>;  // 100 ns
+    if (span <= Span::zero()) return;
+    LARGE_INTEGER due{};
+    due.QuadPart = -std::chrono::ceil<Ticks>(span).count();  // relative
+    HANDLE handles[3] = {interrupt_, timer_, audio_ ? audio_->Signal() : nullptr};
+    DWORD count = audio_ ? 3 : 2;
+    DWORD timeout = INFINITE;
+    if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
+      count = audio_ ? 2 : 1;
+      handles[1] = handles[2];
+      timeout = static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(span).count());
+    }
+    MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+
+  SoundDevice* Sound() override { return audio_.get(); }
+
+  ProgramFileFacts ReadOwnProgramFile() override {
+    ProgramFileFacts facts;
+    const std::wstring path = ModulePath(facts.unreadable);
+    if (path.empty()) return facts;
+    facts.path = Utf8Of(path);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      facts.unreadable = SystemMessage(GetLastError());
+    } else {
+      facts.regular = (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    }
+    return facts;
+  }
+
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_NCCREATE) {
       const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
@@ -264,7 +224,7 @@ class Win32Desktop final : public Win32Host {
   }
 
   // Only notes what happened: the program is left by an exception, which must not pass through
-  // Windows' own frames, so HandleMessages throws once the message has been handled.
+  // Windows' own frames, so HandleEvents throws once the message has been handled.
   LRESULT Handle(HWND window, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
       case WM_CLOSE:
@@ -313,7 +273,7 @@ class Win32Desktop final : public Win32Host {
       case WM_PAINT: {
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(window, &paint);
-        if (video_ && dc != nullptr) video_->Paint(dc, terminal_.screen);
+        if (video_ && dc != nullptr) video_->Paint(dc, terminal().screen);
         EndPaint(window, &paint);
         return 0;
       }
@@ -352,7 +312,7 @@ class Win32Desktop final : public Win32Host {
       case WM_CHAR:
         if (kind_ == Kind::Program) {
           const std::string_view text = keyboard_.Character(static_cast<unsigned>(w));
-          if (!text.empty()) terminal_.keys.Push(text);  // a full buffer drops it, as on a PC
+          if (!text.empty()) terminal().keys.Push(text);  // a full buffer drops it, as on a PC
         }
         return 0;
       case WM_SYSCHAR:
@@ -401,7 +361,7 @@ class Win32Desktop final : public Win32Host {
     const KeyMeaning meaning = keyboard_.KeyDown(down);
     switch (meaning.action) {
       case KeyAction::Key:
-        terminal_.keys.Push(meaning.text);
+        terminal().keys.Push(meaning.text);
         break;
       case KeyAction::ToggleFullScreen:
         if (!down.repeat) video_->ToggleFullScreen();
@@ -416,7 +376,7 @@ class Win32Desktop final : public Win32Host {
   }
 
   // Handles every message that waits, then ends the program if one of them asked for that.
-  void HandleMessages() {
+  void HandleEvents() override {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) {
@@ -439,45 +399,6 @@ class Win32Desktop final : public Win32Host {
     }
   }
 
-  void Present() {
-    const bool first = reportFirstFrame_ && video_->Frames() == 0;
-    video_->Present(terminal_.screen, changes_, clock_.Steady());
-    if (first && video_->Frames() > 0) {
-      // For the launch-time measurement: wall-clock time, comparable with the launcher's.
-      reportFirstFrame_ = false;
-      FILETIME now{};
-      GetSystemTimePreciseAsFileTime(&now);
-      const auto ticks = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-      constexpr std::uint64_t kUnixEpoch = 116444736000000000ull;  // 1970 in 100 ns since 1601
-      std::fprintf(stderr, "first frame at %.6f\n", static_cast<double>(ticks - kUnixEpoch) / 1e7);
-    }
-  }
-
-  // Sleeps until `end` or until `done`, handling messages and showing changed frames meanwhile.
-  // It wakes for messages, for the next frame that is due and for the sound device; otherwise
-  // it sleeps, so a long wait costs next to no processor time.
-  void WaitUntil(double end, const std::function<bool()>& done) {
-    SleepUntil(
-        end, done, [this] { PumpEvents(); }, [this] { return clock_.Steady(); },
-        [this] { return video_->NextFrameDue(changes_); },
-        [this](double seconds) { SleepFor(seconds); });
-  }
-
-  void SleepFor(double seconds) {
-    if (seconds <= 0) return;
-    LARGE_INTEGER due{};
-    due.QuadPart = -static_cast<LONGLONG>(std::ceil(Held(seconds) * 1e7));  // relative, 100 ns
-    HANDLE handles[3] = {interrupt_, timer_, audio_ ? audio_->Signal() : nullptr};
-    DWORD count = audio_ ? 3 : 2;
-    DWORD timeout = INFINITE;
-    if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
-      count = audio_ ? 2 : 1;
-      handles[1] = handles[2];
-      timeout = static_cast<DWORD>(std::ceil(Held(seconds) * 1000));
-    }
-    MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-  }
-
   Kind kind_;
   std::string name_;
   HWND parent_ = nullptr;        // the preview's
@@ -488,14 +409,9 @@ class Win32Desktop final : public Win32Host {
   bool consoleHandler_ = false;
   std::unique_ptr<Win32Video> video_;
   std::unique_ptr<WaveOut> audio_;
-  Terminal terminal_;
-  PictureChanges changes_{terminal_.screen};
   WindowsDirectoryStore store_;
-  Win32Clock clock_;
   WindowsKeyboard keyboard_;
-  double lastMessages_ = 0;
-  bool reportFirstFrame_ = false;
-  // What the window's messages asked for, acted on by HandleMessages.
+  // What the window's messages asked for, acted on by HandleEvents.
   bool closed_ = false;
   bool gone_ = false;
   bool sessionEnds_ = false;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "console/host.h"
+#include "console/kit/kit_host.h"
 
 namespace drels {
 
@@ -14,7 +14,7 @@ namespace drels {
 // waveOut, QueryPerformanceCounter and the local time, and the files of the current directory.
 // Every wait sleeps in MsgWaitForMultipleObjects on a waitable timer, woken by the window's
 // messages. Only this folder includes windows.h.
-class Win32Host : public Host {
+class Win32Host : public KitHost {
  public:
   // The program's window, titled "DRELs (name)", with the icon of the program's resources
   // (resource 1). Without an audio device the host runs silent with the same timing and says

@@ -44,7 +44,8 @@ void Win32Video::ReadRefreshRate() {
   const int hz = dc != nullptr ? GetDeviceCaps(dc, VREFRESH) : 0;
   if (dc != nullptr) ReleaseDC(window_, dc);
   // 0 and 1 stand for the hardware's default rate.
-  framePeriod_ = 1.0 / (hz > 1 ? hz : 60);
+  framePeriod_ =
+      std::chrono::duration_cast<Span>(std::chrono::duration<double>(1.0 / (hz > 1 ? hz : 60)));
 }
 
 void Win32Video::Fit() {
@@ -71,8 +72,8 @@ void Win32Video::Resized() {
   Fit();
 }
 
-double Win32Video::NextFrameDue(const PictureChanges& changes) const {
-  return redraw_ || changes.Pending() ? lastFrame_ + framePeriod_ : 1e300;
+SteadyTime Win32Video::NextFrameDue(const PictureChanges& changes) const {
+  return redraw_ || changes.Pending() ? lastFrame_ + framePeriod_ : SteadyTime::max();
 }
 
 bool Win32Video::DrawShrunk(HDC dc, const Screen& screen) {
@@ -127,7 +128,7 @@ void Win32Video::Paint(HDC dc, const Screen& screen) {
   DrawRect(dc, screen, PictureRect{0, 0, kScreenWidth, kScreenHeight});
 }
 
-void Win32Video::Present(const Screen& screen, PictureChanges& changes, double now) {
+void Win32Video::Present(const Screen& screen, PictureChanges& changes, SteadyTime now) {
   if (!(redraw_ || changes.Pending()) || now < lastFrame_ + framePeriod_) return;
   if (IsIconic(window_)) return;  // nothing to draw into: shown again when restored
   HDC dc = GetDC(window_);
@@ -147,7 +148,10 @@ void Win32Video::Present(const Screen& screen, PictureChanges& changes, double n
   GdiFlush();
   redraw_ = false;
   lastFrame_ = now;
-  if (drawn) ++frames_;
+  if (drawn) {
+    ++frames_;
+    firstFrame_.FrameShown();
+  }
 }
 
 SIZE Win32Video::SmallestWindow() const {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "console/kit/changed_rects.h"
+#include "console/kit/first_frame.h"
 #include "console/kit/picture_scaler.h"
+#include "console/kit/steady_time.h"
 #include "console/screen.h"
 
 namespace drels {
@@ -25,11 +27,11 @@ class Win32Video {
   // The client area has a new size: the picture is fitted anew and shown whole.
   void Resized();
   // Shows the `changes` of `screen` if there are any (or all must be shown again), but no
-  // sooner than one refresh of the display after the last frame. `now` in seconds.
-  void Present(const Screen& screen, PictureChanges& changes, double now);
-  // When the next frame is due, in seconds: the earliest moment Present will show a change
-  // that waits; a very large value when nothing waits.
-  double NextFrameDue(const PictureChanges& changes) const;
+  // sooner than one refresh of the display after the last frame.
+  void Present(const Screen& screen, PictureChanges& changes, SteadyTime now);
+  // When the next frame is due: the earliest moment Present will show a change that waits;
+  // SteadyTime::max() when nothing waits.
+  SteadyTime NextFrameDue(const PictureChanges& changes) const;
   // Paints all of it now, the picture as it is and the black around it (WM_PAINT).
   void Paint(HDC dc, const Screen& screen);
 
@@ -64,9 +66,10 @@ class Win32Video {
   bool whole_ = true;  // the picture is at a whole factor (else shrunk: always sent whole)
   bool redraw_ = true;
   bool fullScreen_ = false;
-  double framePeriod_ = 1.0 / 60;
-  double lastFrame_ = -1e9;
+  Span framePeriod_ = std::chrono::microseconds(16667);
+  SteadyTime lastFrame_{};
   std::uint64_t frames_ = 0;
+  FirstFrameReport firstFrame_;
 };
 
 }  // namespace drels

@@ -9,6 +9,20 @@ namespace {
 
 constexpr double kLeadMs = 1000.0 / 60.0;
 
+// The run-ahead with its moments and spans in milliseconds, as the cases below count them.
+class MsRunAhead {
+ public:
+  double WaitEnd(double nowMs, double ms) {
+    const SteadyTime now = At(nowMs);
+    return nowMs + InMilliseconds(ahead_.WaitEnd(now, Milliseconds(ms)) - now);
+  }
+  bool IsAhead(double nowMs) const { return ahead_.IsAhead(At(nowMs)); }
+
+ private:
+  static SteadyTime At(double ms) { return SteadyTime(Milliseconds(ms)); }
+  RunAhead ahead_{Milliseconds(kLeadMs)};
+};
+
 // A program that works `workMs` a pass and then waits `waitMs`, on a clock that a sleep moves
 // on to its end (`lateMs` after it, as a busy machine wakes late), for `forMs` of the clock.
 struct Passed {
@@ -18,7 +32,7 @@ struct Passed {
 };
 
 Passed Passes(double workMs, double waitMs, double forMs, double lateMs = 0) {
-  RunAhead ahead(kLeadMs);
+  MsRunAhead ahead;
   Passed run;
   double now = 0;
   double waited = 0;  // the work and the waits asked for, as if each wait had been slept
@@ -64,7 +78,7 @@ TEST(RunAhead, LongWaitsAndNoneAreSleptAndMakeUpForThePassesRunAhead) {
   EXPECT_EQ(slow.passes, slow.sleeps);
   EXPECT_EQ(slow.passes, 100);
 
-  RunAhead ahead(kLeadMs);
+  MsRunAhead ahead;
   EXPECT_EQ(ahead.WaitEnd(10, 0), 10) << "in step, nothing is owed";
   EXPECT_EQ(ahead.WaitEnd(10, 2), 10);
   EXPECT_EQ(ahead.WaitEnd(11, 2), 11);
@@ -79,7 +93,7 @@ TEST(RunAhead, LongWaitsAndNoneAreSleptAndMakeUpForThePassesRunAhead) {
 TEST(RunAhead, ABurstThatNoWaitEndsIsOneNoLongerAfterAFrame) {
   // The program stops waiting between its passes in a burst (the delay switched off): the
   // host shows its frames again as it does for a program that never waits.
-  RunAhead ahead(kLeadMs);
+  MsRunAhead ahead;
   EXPECT_EQ(ahead.WaitEnd(100, 2), 100);
   EXPECT_EQ(ahead.WaitEnd(101, 2), 101);
   EXPECT_TRUE(ahead.IsAhead(110));

@@ -1,0 +1,51 @@
+#include "console/kit/kit_host.h"
+
+#include <algorithm>
+
+#include "console/kit/wait_loop.h"
+
+namespace drels {
+
+ClockReading KitHost::ReadClocks() {
+  const ClockReading now = ReadPlatformClocks();
+  if (rhythm_.Due(now.steadySeconds)) HandleEvents();
+  return now;
+}
+
+void KitHost::PumpEvents() {
+  if (SoundDevice* sound = Sound()) sound->Tick(Now());
+  HandleEvents();
+  Present(Now());
+}
+
+void KitHost::PlayTune(const Tune& tune) {
+  PlayTuneOn(Sound(), tune,
+             TuneWaits{[this] { return Now(); },
+                       [this](SteadyTime end, const std::function<bool()>& done) {
+                         WaitUntil(end, done);
+                       }});
+}
+
+void KitHost::Wait(double seconds, bool untilKey) {
+  const SteadyTime end = Now() + HeldSpan(seconds);
+  WaitUntil(end, [this, untilKey] { return untilKey && !terminal_.keys.Empty(); });
+}
+
+bool KitHost::StartProgramFile(std::string_view /*name*/, std::string& error) {
+  // It runs in this process from a fresh world, so that what a PC keeps across such a start
+  // stays too: the keys waiting in the buffer, and the window as the user left it.
+  return IsStartableProgramFile(ReadOwnProgramFile(), error);
+}
+
+void KitHost::WaitUntil(SteadyTime end, const std::function<bool()>& done) {
+  SleepUntil(
+      end, done, [this] { PumpEvents(); }, [this] { return Now(); },
+      [this] {
+        SteadyTime wake = NextFrameDue();
+        if (const SoundDevice* sound = Sound()) wake = std::min(wake, sound->TickDue());
+        return wake;
+      },
+      [this](Span span) { SleepFor(span); });
+}
+
+}  // namespace drels

@@ -1,0 +1,35 @@
+#include "console/kit/tune_playback.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "console/kit/square_wave.h"
+
+namespace drels {
+namespace {
+
+// The shortest sleep while waiting for a device that cannot wake the host when done.
+constexpr Span kShortestDrainSleep = std::chrono::milliseconds(2);
+
+}  // namespace
+
+void PlayTuneOn(SoundDevice* sound, const Tune& tune, const TuneWaits& waits) {
+  const auto never = [] { return false; };
+  const SteadyTime end = waits.now() + HeldSpan(tune.Seconds());
+  const std::optional<SteadyTime> heard = sound != nullptr && tune.Seconds() > 0
+                                              ? sound->Start(TuneSamples(tune), waits.now())
+                                              : std::nullopt;
+  waits.waitUntil(end, never);
+  if (!heard) return;
+  // The device sounds the last of it a little after the tune's time: until it says so, each
+  // sleep as long as it expects to take.
+  const SteadyTime giveUp = end + kAudioGrace;
+  const auto done = [sound] { return sound->Done(); };
+  for (SteadyTime now = waits.now(); !sound->Done() && now < giveUp; now = waits.now()) {
+    const SteadyTime by = std::max(sound->DoneBy(now), now + kShortestDrainSleep);
+    waits.waitUntil(std::min(giveUp, by), done);
+  }
+  sound->Finish(waits.now());
+}
+
+}  // namespace drels
