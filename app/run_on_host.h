@@ -11,25 +11,41 @@
 
 namespace drels {
 
-// Opens a host by `open` (which says why when it cannot) and runs the program of `build` on it;
-// the exit status. A host that cannot be opened, or a failure that ends the run, is one line on
-// stderr under the program's name and status 1. Every desktop program starts this way, whatever
-// its host.
-template <class Host, class Open>
-int RunOnHost(const Build& build, const char* programName, const Open& open) {
+// What a host may do once the program has ended with a status: nothing, for most.
+struct NothingAtTheEnd {
+  template <class Host>
+  void operator()(Host& /*host*/, int /*status*/) const {}
+};
+
+// Opens a host by `open` (which says why when it cannot) and runs the program of `build` on it,
+// watched by the host's Observer() where it has one; then `ended` with the exit status, which it
+// returns. A host that cannot be opened, or a failure that ends the run, is one line on stderr
+// under the program's name and status 1. Every program starts this way, whatever its host.
+template <class Host, class Open, class Ended = NothingAtTheEnd>
+int RunOnHost(const Build& build, const char* programName, const Open& open,
+              const Ended& ended = {}) {
+  std::unique_ptr<Host> host;
+  int status = 1;
   try {
     std::string error;
-    std::unique_ptr<Host> host = open(error);
+    host = open(error);
     if (!host) {
       std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
       return 1;
     }
-    Console console(*host);
-    return RunProgram(console, build);
+    if constexpr (requires { host->Observer(); }) {
+      Console console(*host, host->Observer());
+      status = RunProgram(console, build);
+    } else {
+      Console console(*host);
+      status = RunProgram(console, build);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", programName, e.what());
-    return 1;
+    status = 1;
   }
+  if (host) ended(*host, status);
+  return status;
 }
 
 }  // namespace drels

@@ -1,27 +1,18 @@
 #include "app/web/web_program.h"
 
-#include <cstdio>
-#include <exception>
 #include <memory>
+#include <string>
 
-#include "builds/build.h"
-#include "console/console.h"
+#include "app/run_on_host.h"
 #include "console/web/web_host.h"
-#include "program/run_program.h"
 
 namespace drels {
 
 int RunWebProgram(const Build& build, const char* programName) {
-  std::unique_ptr<WebHost> host = WebHost::Open(programName);
-  int status = 1;
-  try {
-    Console console(*host, host->Observer());
-    status = RunProgram(console, build);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", programName, e.what());
-  }
-  host->ProgramEnded(status);
-  return status;
+  return RunOnHost<WebHost>(
+      build, programName,
+      [programName](std::string& /*error*/) { return WebHost::Open(programName); },
+      [](WebHost& host, int status) { host.ProgramEnded(status); });
 }
 
 }  // namespace drels
