@@ -8,12 +8,12 @@ void Screen::Set(int x, int y, int colour) {
   const auto index = static_cast<std::uint8_t>(colour & 15);
   if (pixel == index) return;  // an unchanged pixel needs no new frame
   pixel = index;
-  ++generation_;
+  rowGenerations_[static_cast<std::size_t>(y)] = ++generation_;
 }
 
 void Screen::Clear() {
   pixels_.fill(0);
-  ++generation_;
+  rowGenerations_.fill(++generation_);
 }
 
 }  // namespace drels

@@ -14,7 +14,8 @@ inline constexpr std::array<std::uint32_t, 16> kPalette = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // The 640 x 480 indexed surface. Every real change bumps `Generation()`, so a host presents
-// only frames that changed (it finds what changed by comparing with what it shows).
+// only frames that changed, and notes it as the row's, so that finding what changed since a
+// frame compares only the rows drawn into since.
 class Screen {
  public:
   std::uint8_t At(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
@@ -26,10 +27,13 @@ class Screen {
   void Clear();
 
   std::uint64_t Generation() const { return generation_; }
+  // The generation of the last real change to row `y`.
+  std::uint64_t RowGeneration(int y) const { return rowGenerations_[y]; }
 
  private:
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
   std::uint64_t generation_ = 0;
+  std::array<std::uint64_t, kScreenHeight> rowGenerations_{};
 };
 
 }  // namespace drels

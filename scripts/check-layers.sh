@@ -5,9 +5,10 @@
 # share), its hosts console/sdl/ and console/headless/ (console/, the kit and console/posix/),
 # console/web/ and console/win32/ (console/ and the kit), builds/ (data, uses nothing of the
 # tree), program/ (console/ without its kit and hosts, and builds/), then app/, bench/ and
-# tests/, which may use them all.
+# tests/, which may use them all. With an argument, checks the tree in that folder instead.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+scripts=$(cd "$(dirname "$0")" && pwd)
+cd "${1:-$scripts/..}"
 
 # The folders each layer may include, as a pattern on the include's path.
 declare -A allowed=(
@@ -22,7 +23,7 @@ declare -A allowed=(
   [program]='^(console/[^/]+|builds/[^/]+|program/[^/]+)$'
 )
 
-sources=$(scripts/list-sources.sh)
+sources=$("$scripts/list-sources.sh" .)
 status=0
 for layer in "${!allowed[@]}"; do
   while IFS=: read -r file line include; do

@@ -14,10 +14,10 @@ void DifferingColumns(const std::uint8_t* a, const std::uint8_t* b, int& first, 
   while (last >= first && a[last] == b[last]) --last;
 }
 
-}  // namespace
-
-void FindChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
-                      std::vector<PictureRect>& rects) {
+// FindChangedRects over the rows for which `changed(y)` says they may differ.
+template <typename RowMayDiffer>
+void FindChangedRows(const std::uint8_t* now, const std::uint8_t* shown,
+                     std::vector<PictureRect>& rects, RowMayDiffer changed) {
   rects.clear();
   for (int band = 0; band < kScreenHeight; band += kChangedBandRows) {
     int left = kScreenWidth;
@@ -25,6 +25,7 @@ void FindChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
     int top = -1;
     int bottom = -1;
     for (int y = band; y < std::min(band + kChangedBandRows, kScreenHeight); ++y) {
+      if (!changed(y)) continue;
       const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
       if (std::memcmp(now + row, shown + row, kScreenWidth) == 0) continue;
       int first = 0;
@@ -39,19 +40,33 @@ void FindChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
   }
 }
 
+}  // namespace
+
+void FindChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
+                      std::vector<PictureRect>& rects) {
+  FindChangedRows(now, shown, rects, [](int) { return true; });
+}
+
+void FindChangedRects(const Screen& screen, const std::uint8_t* shown, std::uint64_t since,
+                      std::vector<PictureRect>& rects) {
+  FindChangedRows(screen.Data(), shown, rects,
+                  [&screen, since](int y) { return screen.RowGeneration(y) > since; });
+}
+
 PictureChanges::PictureChanges(const Screen& screen)
     : screen_(screen),
       shown_(screen.Data(), screen.Data() + static_cast<std::size_t>(kScreenWidth) * kScreenHeight),
       generation_(screen.Generation()) {}
 
 const std::vector<PictureRect>& PictureChanges::Take() {
+  const std::uint64_t since = generation_;
   generation_ = screen_.Generation();
   if (whole_ || stale_) {
     whole_ = false;
     stale_ = false;
     rects_.assign(1, PictureRect{0, 0, kScreenWidth, kScreenHeight});
   } else {
-    FindChangedRects(screen_.Data(), shown_.data(), rects_);
+    FindChangedRects(screen_, shown_.data(), since, rects_);
   }
   for (const PictureRect& rect : rects_) {
     const std::size_t begin = static_cast<std::size_t>(rect.y) * kScreenWidth;

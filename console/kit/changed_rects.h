@@ -16,6 +16,10 @@ inline constexpr int kChangedBandRows = 16;
 // band of rows, top to bottom. `rects` is cleared first and keeps its storage.
 void FindChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
                       std::vector<PictureRect>& rects);
+// The same for `screen`, looking only at its rows changed after generation `since` (the rest
+// are as shown).
+void FindChangedRects(const Screen& screen, const std::uint8_t* shown, std::uint64_t since,
+                      std::vector<PictureRect>& rects);
 
 // What of the screen a host has yet to show: the rectangles in which it differs from what was
 // shown last, which every host presents (the window, the canvas, the GIF capture). It starts

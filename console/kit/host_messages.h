@@ -14,6 +14,13 @@ std::string NoSoundLine(std::string_view name, std::string_view why);
 inline constexpr std::string_view kInterrupted = "interrupted";
 std::string InterruptedLine(std::string_view name);
 
+// The title of the program's window: "DRELs (name)".
+std::string WindowTitle(std::string_view name);
+// Why the program's window could not be made, or the window of another program (a screen
+// saver's, a preview's) could not be drawn in.
+std::string CannotOpenWindow(std::string_view why);
+std::string CannotDrawInWindow(std::string_view why);
+
 // Says NoSoundLine once on stderr.
 void SayNoSound(std::string_view name, std::string_view why);
 

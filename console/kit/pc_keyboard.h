@@ -60,6 +60,10 @@ enum class PcKey : std::uint8_t {
   Symbol,
 };
 
+// The keys of Space and punctuation, by the character each types unshifted on a US layout; a
+// platform that names such keys by their character passes them as PcKey::Symbol.
+inline constexpr std::string_view kSymbolKeys = " -=[]\\;'`,./";
+
 struct PcModifiers {
   bool shift = false;
   bool ctrl = false;

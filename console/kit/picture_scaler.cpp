@@ -131,9 +131,24 @@ void PictureScaler::DrawRowWhole(const std::uint8_t* from, int count, std::uint8
   }
 }
 
+std::uint8_t* PictureScaler::PixelAt(const PixelTarget& target, int x, int y) {
+  return target.pixels + static_cast<std::ptrdiff_t>(y - target.originY) * target.pitch +
+         static_cast<std::ptrdiff_t>(x - target.originX) * 4;
+}
+
 void PictureScaler::Draw(const std::uint8_t* picture, const PictureRect& source,
                          const PixelTarget& target) const {
   const PictureRect out = OutputOf(source);
+  DrawRows(picture, source, out.y, out.y + out.height, target);
+}
+
+void PictureScaler::DrawRows(const std::uint8_t* picture, const PictureRect& source, int top,
+                             int bottom, const PixelTarget& target) const {
+  PictureRect out = OutputOf(source);
+  const int from = std::max(top, out.y);
+  const int to = std::min(bottom, out.y + out.height);
+  out.y = from;
+  out.height = to - from;
   if (out.width <= 0 || out.height <= 0) return;
   if (filtered_) {
     DrawFiltered(picture, out, target);
@@ -143,8 +158,7 @@ void PictureScaler::Draw(const std::uint8_t* picture, const PictureRect& source,
   const std::uint8_t* previous = nullptr;
   int previousSourceRow = -1;
   for (int y = out.y; y < out.y + out.height; ++y) {
-    std::uint8_t* line = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch +
-                         static_cast<std::ptrdiff_t>(out.x) * 4;
+    std::uint8_t* line = PixelAt(target, out.x, y);
     const int sourceRow = sourceRow_[static_cast<std::size_t>(y - area_.y)];
     if (sourceRow == previousSourceRow) {
       std::memcpy(line, previous, rowBytes);  // the same picture row, scaled up
@@ -186,7 +200,7 @@ void PictureScaler::DrawFiltered(const std::uint8_t* picture, const PictureRect&
     const int rowFirst = rows_.first[j];
     const double* rowWeights = rows_.weights.data() + rows_.start[j];
     const int rowTaps = rows_.start[j + 1] - rows_.start[j];
-    std::uint8_t* line = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+    std::uint8_t* line = PixelAt(target, out.x, y);
     for (int x = out.x; x < out.x + out.width; ++x) {
       const auto i = static_cast<std::size_t>(x - area_.x);
       const int columnFirst = columns_.first[i];
@@ -204,7 +218,7 @@ void PictureScaler::DrawFiltered(const std::uint8_t* picture, const PictureRect&
       }
       std::array<std::uint8_t, 4> pixel{};
       for (std::size_t k = 0; k < 4; ++k) pixel[k] = kept[k] ? first[k] : ByteOf(sum[k]);
-      std::memcpy(line + static_cast<std::ptrdiff_t>(x) * 4, pixel.data(), 4);
+      std::memcpy(line + static_cast<std::ptrdiff_t>(x - out.x) * 4, pixel.data(), 4);
     }
   }
 }

@@ -8,11 +8,14 @@
 
 namespace drels {
 
-// A 32-bit pixel buffer that the picture is drawn into: the window's own pixels, most often.
+// A 32-bit pixel buffer that the picture is drawn into: the window's own pixels, or a strip of
+// them. `pixels` holds the output pixel (originX, originY).
 struct PixelTarget {
   std::uint8_t* pixels = nullptr;
   int pitch = 0;                            // bytes from one row to the next
   std::array<std::uint32_t, 16> colours{};  // the palette in the buffer's pixel format
+  int originX = 0;
+  int originY = 0;
 };
 
 // Draws parts of the picture into an output area. At a whole factor every picture pixel becomes
@@ -36,6 +39,9 @@ class PictureScaler {
   // Draws picture rectangle `source` of `picture` (640 x 480 colour indices) into `target`.
   void Draw(const std::uint8_t* picture, const PictureRect& source,
             const PixelTarget& target) const;
+  // Draws only the output rows from `top` to before `bottom` of what Draw would draw.
+  void DrawRows(const std::uint8_t* picture, const PictureRect& source, int top, int bottom,
+                const PixelTarget& target) const;
 
  private:
   // For one axis of a filtered picture: the picture pixels that each output pixel covers, and
@@ -54,6 +60,8 @@ class PictureScaler {
   int OutputRow(int at) const;
   void DrawRowWhole(const std::uint8_t* from, int count, std::uint8_t* line,
                     const PixelTarget& target) const;
+  // Where output pixel (x, y) is in `target`.
+  static std::uint8_t* PixelAt(const PixelTarget& target, int x, int y);
   void DrawFiltered(const std::uint8_t* picture, const PictureRect& out,
                     const PixelTarget& target) const;
 

@@ -174,7 +174,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(const std::string& name, std::string& err
   std::unique_ptr<SdlVideo> video;
   {
     const QuietStderr quiet;
-    video = SdlVideo::Open("DRELs (" + name + ")", error);
+    video = SdlVideo::Open(WindowTitle(name), error);
   }
   if (!video) {
     SDL_Quit();

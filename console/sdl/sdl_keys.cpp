@@ -54,9 +54,6 @@ constexpr std::array kKeys = {
     KeyName{SDLK_KP_PERIOD, PcKey::KeypadPeriod},
 };
 
-// The keys of Space and punctuation, whose key symbols are their characters.
-constexpr std::string_view kSymbols = " -=[]\\;'`,./";
-
 PcModifiers ReadModifiers(Uint16 modifiers, std::optional<ServerKeyState> server) {
   PcModifiers m;
   m.shift = (modifiers & KMOD_SHIFT) != 0;
@@ -87,7 +84,8 @@ PcKeyPress ReadKeyPress(SDL_Keycode symbol, Uint16 modifiers,
     press.character = static_cast<char>(symbol);
     return press;
   }
-  if (symbol > 0 && symbol < 0x7f && kSymbols.find(static_cast<char>(symbol)) != kSymbols.npos) {
+  if (symbol > 0 && symbol < 0x7f &&
+      kSymbolKeys.find(static_cast<char>(symbol)) != kSymbolKeys.npos) {
     press.key = PcKey::Symbol;
     press.character = static_cast<char>(symbol);
     return press;

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "console/kit/frame_period.h"
+#include "console/kit/host_messages.h"
 #include "console/kit/picture_fit.h"
 #include "console/sdl/window_icon.h"
 #include "console/sdl/x11_window.h"
 
 namespace drels {
 namespace {
-
-constexpr int kFallbackRefreshHz = 60;
 
 // Changes that cover at most this part (1/8) of the window go out as plain images (X11Put); larger
 // ones through SDL's shared memory, for which copying them into requests would cost more
@@ -63,7 +63,7 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(const std::string& title, std::string& 
       title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth, kScreenHeight,
       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
-    error = std::string("cannot open the window: ") + SDL_GetError();
+    error = CannotOpenWindow(SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
@@ -92,7 +92,7 @@ std::unique_ptr<SdlVideo> SdlVideo::OpenInWindow(unsigned long windowId, std::st
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // as for a window of our own
   SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(xWindow));
   if (window == nullptr) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    error = CannotDrawInWindow(SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
@@ -104,7 +104,7 @@ std::unique_ptr<SdlVideo> SdlVideo::Adopt(SDL_Window* window, std::string& error
   std::unique_ptr<SdlVideo> video(new SdlVideo(window));
   SDL_Surface* surface = nullptr;
   if (!video->Prepare(surface)) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    error = CannotDrawInWindow(SDL_GetError());
     return nullptr;
   }
   SDL_ShowCursor(SDL_DISABLE);
@@ -126,13 +126,10 @@ SdlVideo::~SdlVideo() {
 
 void SdlVideo::ReadRefreshRate() {
   SDL_DisplayMode mode{};
-  int hz = kFallbackRefreshHz;
+  int hz = 0;
   const int display = SDL_GetWindowDisplayIndex(window_);
-  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
-    hz = mode.refresh_rate;
-  }
-  framePeriod_ =
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) hz = mode.refresh_rate;
+  framePeriod_ = FramePeriod(hz);
 }
 
 void SdlVideo::ToggleFullScreen() {

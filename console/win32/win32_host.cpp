@@ -132,7 +132,7 @@ class Win32Desktop final : public Win32Host {
       return false;
     }
     if (!RegisterWindowClass(&Win32Desktop::Procedure, error)) return false;
-    const std::wstring title = WideOf("DRELs (" + name_ + ")");
+    const std::wstring title = WideOf(WindowTitle(name_));
     HINSTANCE instance = GetModuleHandleW(nullptr);
     if (kind_ == Kind::Preview) {
       RECT area{};
@@ -145,9 +145,8 @@ class Win32Desktop final : public Win32Host {
                                 kScreenHeight, nullptr, nullptr, instance, this);
     }
     if (window_ == nullptr) {
-      error =
-          (kind_ == Kind::Preview ? "cannot draw in the window: " : "cannot open the window: ") +
-          SystemMessage(GetLastError());
+      const std::string why = SystemMessage(GetLastError());
+      error = kind_ == Kind::Preview ? CannotDrawInWindow(why) : CannotOpenWindow(why);
       return false;
     }
     video_ = std::make_unique<Win32Video>(window_);

@@ -53,9 +53,6 @@ constexpr std::array<ScanName, 28> kScanCodes = {{
     {0x46, PcKey::Other, PcKey::Break},  // Ctrl+Break's code, should its virtual key be lost
 }};
 
-// The keys of Space and punctuation, by the character each types unshifted on the layout.
-constexpr std::string_view kSymbols = " -=[]\\;'`,./";
-
 bool IsKeypad(PcKey key) {
   return key >= PcKey::Keypad0 && key <= PcKey::KeypadPeriod;
 }
@@ -99,7 +96,7 @@ PcKeyPress ReadWindowsKey(const WindowsKeyDown& down) {
     press.key = PcKey::Symbol;
     press.character = ' ';
   } else if (vk >= kVkOemFirst && vk <= kVkOemLast && down.unshifted != 0 &&
-             kSymbols.find(down.unshifted) != std::string_view::npos) {
+             kSymbolKeys.find(down.unshifted) != std::string_view::npos) {
     press.key = PcKey::Symbol;
     press.character = down.unshifted;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "console/kit/frame_period.h"
 #include "console/kit/picture_fit.h"
 
 namespace drels {
@@ -43,9 +44,7 @@ void Win32Video::ReadRefreshRate() {
   HDC dc = GetDC(window_);
   const int hz = dc != nullptr ? GetDeviceCaps(dc, VREFRESH) : 0;
   if (dc != nullptr) ReleaseDC(window_, dc);
-  // 0 and 1 stand for the hardware's default rate.
-  framePeriod_ =
-      std::chrono::duration_cast<Span>(std::chrono::duration<double>(1.0 / (hz > 1 ? hz : 60)));
+  framePeriod_ = FramePeriod(hz);  // 0 and 1 stand for the hardware's default rate
 }
 
 void Win32Video::Fit() {
