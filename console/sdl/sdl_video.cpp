@@ -102,8 +102,9 @@ std::unique_ptr<SdlVideo> SdlVideo::OpenInWindow(unsigned long windowId, std::st
 
 std::unique_ptr<SdlVideo> SdlVideo::Adopt(SDL_Window* window, std::string& error) {
   std::unique_ptr<SdlVideo> video(new SdlVideo(window));
+  video->strips_ = X11Strips::For(window);
   SDL_Surface* surface = nullptr;
-  if (!video->Prepare(surface)) {
+  if (video->strips_ ? !video->PrepareStrips() : !video->Prepare(surface)) {
     error = CannotDrawInWindow(SDL_GetError());
     return nullptr;
   }
@@ -117,7 +118,8 @@ SdlVideo::SdlVideo(SDL_Window* window) : window_(window) {
 }
 
 SdlVideo::~SdlVideo() {
-  put_.reset();  // while the display it sends to is open
+  put_.reset();  // while the display they send to is open
+  strips_.reset();
   SDL_StopTextInput();
   if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
   SDL_DestroyWindow(window_);
@@ -146,7 +148,7 @@ void SdlVideo::ToggleFullScreen() {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   ReadRefreshRate();
-  redraw_ = true;
+  Redraw();
 }
 
 bool SdlVideo::Changed(const PictureChanges& changes) const {
@@ -184,16 +186,55 @@ bool SdlVideo::Prepare(SDL_Surface*& surface) {
     colours_[i] = SDL_MapRGB(format, (kPalette[i] >> 16) & 0xFF, (kPalette[i] >> 8) & 0xFF,
                              kPalette[i] & 0xFF);
   }
-  const PictureRect fit = FitPicture(surface->w, surface->h);
-  if (fit.width < kScreenWidth && ByteChannels(*format)) {
+  Fit(surface->w, surface->h, ByteChannels(*format));
+  return true;
+}
+
+void SdlVideo::Fit(int width, int height, bool byteChannels) {
+  const PictureRect fit = FitPicture(width, height);
+  if (fit.width < kScreenWidth && byteChannels) {
     // Shrunk (a saver's preview, a small screen), filtered: nearest-neighbour would drop whole
     // rows and columns of the picture, and with them strokes of the letters.
-    scaler_.SetScale(FillPicture(surface->w, surface->h));
+    scaler_.SetScale(FillPicture(width, height));
   } else {
     scaler_.SetArea(fit);
   }
   redraw_ = true;
+}
+
+bool SdlVideo::PrepareStrips() {
+  if (sized_) return true;
+  int width = 0;
+  int height = 0;
+  if (!strips_->Size(width, height) || width <= 0 || height <= 0) return false;
+  sized_ = true;
+  if (width == surfaceWidth_ && height == surfaceHeight_) return true;
+  surfaceWidth_ = width;
+  surfaceHeight_ = height;
+  colours_ = strips_->Colours();
+  Fit(width, height, strips_->ByteChannels());
   return true;
+}
+
+void SdlVideo::PresentStrips(const Screen& screen, PictureChanges& changes) {
+  const auto put = [this](const PictureRect& out, const std::uint8_t* pixels, int pitch) {
+    strips_->Put(out, pixels, pitch);
+  };
+  if (redraw_) {
+    // All of it, and the black around it.
+    const PictureRect& a = scaler_.Area();
+    const int right = a.x + a.width;
+    const int bottom = a.y + a.height;
+    strips_->Clear({0, 0, surfaceWidth_, a.y});
+    strips_->Clear({0, bottom, surfaceWidth_, surfaceHeight_ - bottom});
+    strips_->Clear({0, a.y, a.x, a.height});
+    strips_->Clear({right, a.y, surfaceWidth_ - right, a.height});
+    changes.ShowAllAgain();
+  }
+  for (const PictureRect& rect : changes.Take()) {
+    painter_.Paint(scaler_, screen.Data(), rect, colours_, put);
+  }
+  strips_->Flush();
 }
 
 void SdlVideo::Draw(const Screen& screen, PictureChanges& changes, SDL_Surface* surface) {
@@ -222,6 +263,14 @@ void SdlVideo::Draw(const Screen& screen, PictureChanges& changes, SDL_Surface* 
 
 void SdlVideo::Present(const Screen& screen, PictureChanges& changes, Clock::time_point now) {
   if (!Changed(changes) || now < lastFrame_ + framePeriod_) return;
+  if (strips_) {
+    if (!PrepareStrips()) return;
+    PresentStrips(screen, changes);
+    redraw_ = false;
+    lastFrame_ = now;
+    firstFrame_.FrameShown();
+    return;
+  }
   SDL_Surface* surface = nullptr;
   if (!Prepare(surface)) return;  // no pixels to draw into now (minimised): try again later
   const bool locked = SDL_MUSTLOCK(surface);

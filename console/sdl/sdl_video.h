@@ -13,18 +13,21 @@
 #include "console/kit/first_frame.h"
 #include "console/kit/picture_scaler.h"
 #include "console/kit/steady_time.h"
+#include "console/kit/strip_painter.h"
 #include "console/screen.h"
 #include "console/sdl/x11_put.h"
+#include "console/sdl/x11_strips.h"
 #include "console/sdl/x11_window.h"
 
 namespace drels {
 
 // The window and what it shows: the 640 x 480 picture scaled by a whole factor, centred on
-// black, nearest-neighbour. It starts full-screen at the desktop's resolution. The picture is
-// drawn straight into the window's pixels and only the rectangles that changed are sent to the
-// display: with software rendering, scaling and sending the whole window each frame would cost
-// a large share of a processor. On X11 the small changes of most frames go out as plain images
-// that need no reply from the server (X11Put).
+// black, nearest-neighbour. It starts full-screen at the desktop's resolution. Only the
+// rectangles that changed are sent to the display: with software rendering, scaling and sending
+// the whole window each frame would cost a large share of a processor. On X11 they are drawn in
+// strips of bounded size and sent as plain images that need no reply from the server
+// (X11Strips), so no buffer grows with the window; elsewhere they are drawn into SDL's window
+// surface.
 class SdlVideo {
  public:
   using Clock = SteadyClock;
@@ -44,7 +47,10 @@ class SdlVideo {
   // Full screen to a window and back (Alt+Enter).
   void ToggleFullScreen();
   // The window must be drawn again, though the picture did not change (exposed, resized).
-  void Redraw() { redraw_ = true; }
+  void Redraw() {
+    redraw_ = true;
+    sized_ = false;
+  }
   // Whether `event` says that the window was lost (one of another program's, destroyed under
   // us), with what happened in `why`.
   X11Loss Lost(const SDL_Event& event, std::string& why) const {
@@ -65,10 +71,19 @@ class SdlVideo {
   void ReadRefreshRate();
   // Fits the picture to the window's pixels (new after a resize); false when there are none.
   bool Prepare(SDL_Surface*& surface);
+  // The same for the strips: the window's size read anew after each redraw asked for.
+  bool PrepareStrips();
+  // Fits the picture to a window of `width` x `height`, its pixels in `format`'s bytes.
+  void Fit(int width, int height, bool byteChannels);
+  // Shows the changes through the strips.
+  void PresentStrips(const Screen& screen, PictureChanges& changes);
   // Draws the changed rectangles into the window's pixels; all of it on a redraw.
   void Draw(const Screen& screen, PictureChanges& changes, SDL_Surface* surface);
 
   SDL_Window* window_;
+  std::unique_ptr<X11Strips> strips_;  // on X11: the window's pixels are never held
+  StripPainter painter_;
+  bool sized_ = false;  // the strips' window size is known since the last redraw asked for
   SDL_Surface* surface_ = nullptr;  // the window's pixels when last drawn into
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
