@@ -477,7 +477,9 @@ TEST(Sound, PeriodTogglesAndTwoRestore) {
 
 // --- Feed point radius and feeding time ------------------------------------------------------
 
-TEST(FeedPointSettings, StopAtTheirBoundsAndStillSpeak) {
+// From the start values (radius 20, feeding time 2 s): one press moves a setting by one, and
+// presses past a bound leave it there and still show it.
+TEST(FeedPointSettings, StepByOneAndStopAtTheirBoundsStillSpeaking) {
   struct Case {
     std::string_view key;
     int presses;
@@ -485,13 +487,13 @@ TEST(FeedPointSettings, StopAtTheirBoundsAndStillSpeak) {
     std::string_view text;
   };
   const Case cases[] = {
-      {key::Right, 25, 40, "DRELs feedpoint R40  "},
-      {key::Left, 15, 10, "DRELs feedpoint R10  "},
-      {key::Up, 12, 10, "DRELs feeding 10s    "},
-      {key::Down, 5, 1, "DRELs feeding  1s    "},
+      {key::Right, 1, 21, "DRELs feedpoint R21  "},  {key::Left, 1, 19, "DRELs feedpoint R19  "},
+      {key::Up, 1, 3, "DRELs feeding  3s    "},      {key::Down, 1, 1, "DRELs feeding  1s    "},
+      {key::Right, 25, 40, "DRELs feedpoint R40  "}, {key::Left, 15, 10, "DRELs feedpoint R10  "},
+      {key::Up, 12, 10, "DRELs feeding 10s    "},    {key::Down, 5, 1, "DRELs feeding  1s    "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(testing::Message() << c.text << " after " << c.presses);
     ProgramRig rig;
     rig.ReadyAsStartUp();
     const std::size_t mark = rig.Mark();
@@ -501,23 +503,6 @@ TEST(FeedPointSettings, StopAtTheirBoundsAndStillSpeak) {
     EXPECT_EQ(rig.EventsSince(mark, "PRINT 1 1 ").size(), static_cast<std::size_t>(c.presses));
     EXPECT_EQ(rig.Text(1, 1, 21), c.text);
   }
-}
-
-TEST(FeedPointSettings, OneStepEachWithinTheBounds) {
-  ProgramRig rig;
-  rig.ReadyAsStartUp();
-  rig.Press(key::Right);
-  EXPECT_EQ(rig.world.feedPoint.radius, 21);
-  EXPECT_EQ(rig.Text(1, 1, 21), "DRELs feedpoint R21  ");
-  rig.Press(key::Left);
-  rig.Press(key::Left);
-  EXPECT_EQ(rig.world.feedPoint.radius, 19);
-  rig.Press(key::Up);
-  EXPECT_EQ(rig.world.feedPoint.feedingTime, 3.0f);
-  EXPECT_EQ(rig.Text(1, 1, 21), "DRELs feeding  3s    ");
-  rig.Press(key::Down);
-  rig.Press(key::Down);
-  EXPECT_EQ(rig.world.feedPoint.feedingTime, 1.0f);
 }
 
 // --- A key during a meal ---------------------------------------------------------------------
