@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   drels::Stage stage{world, console, drels::EnglishBuild()};
   drels::bench::StartRoamingWorld(stage, true);
   world.delayCount = delayCount;
-  world.delayOn = delayCount > 1 ? 1 : 0;
+  world.delayOn = delayCount > 1;
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();

@@ -14,7 +14,7 @@ inline void StartRoamingWorld(Stage& s, bool calibrate) {
   s.console.OpenGraphicsScreen();
   s.console.SeedRandom(s.console.ClockSeconds());
   s.world.worldStart = s.console.ClockSeconds();
-  s.world.infoHidden = 1;
+  s.world.infoHidden = true;
   InitWorldValues(s);
   if (calibrate) CalibrateDelay(s);
   LayOutBody(s, WormId::One);

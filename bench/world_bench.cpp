@@ -22,7 +22,7 @@ void BM_MainCyclePass(benchmark::State& state) {
   drels::World world{};
   drels::Stage stage{world, console, drels::EnglishBuild()};
   drels::bench::StartRoamingWorld(stage, false);
-  world.delayOn = 0;
+  world.delayOn = false;
   for (int i = 0; i < 1000; ++i) drels::MainCyclePass(stage);  // texts reach their sizes
   const long allocationsBefore = drels::bench::AllocationsSoFar();
   for (auto _ : state) {

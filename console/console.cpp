@@ -57,16 +57,16 @@ void Console::ClearScreen() {
   wrapPending_ = false;
 }
 
-void Console::DrawCircle(int x, int y, float radius, int colour) {
-  DrawCircleOn(screen_, x, y, radius, colour);
+void Console::DrawCircle(int x, int y, float radius, int color) {
+  DrawCircleOn(screen_, x, y, radius, color);
 }
 
 void Console::FillRegion(int x, int y, int fill, int border) {
   FillRegionOn(screen_, x, y, fill, border);
 }
 
-void Console::SetPixel(int x, int y, int colour) {
-  screen_.Set(x, y, colour);
+void Console::SetPixel(int x, int y, int color) {
+  screen_.Set(x, y, color);
 }
 
 // --- Text grid --------------------------------------------------------------------------------
@@ -77,8 +77,8 @@ void Console::MoveCursor(int row, int column) {
   wrapPending_ = false;
 }
 
-void Console::SetTextColor(int colour) {
-  colour_ = colour & 15;
+void Console::SetTextColor(int color) {
+  color_ = color & (color::kCount - 1);
 }
 
 void Console::PutCharacter(unsigned char character) {
@@ -89,10 +89,10 @@ void Console::PutCharacter(unsigned char character) {
   for (int y = 0; y < kCellHeight; ++y) {
     for (int x = 0; x < kCellWidth; ++x) {
       const bool ink = (glyph[static_cast<std::size_t>(y)] & (0x80u >> x)) != 0;
-      screen_.Set(left + x, top + y, ink ? colour_ : 0);
+      screen_.Set(left + x, top + y, ink ? color_ : color::Black);
     }
   }
-  text_.At(row_, column_) = TextCell{character, static_cast<std::uint8_t>(colour_)};
+  text_.At(row_, column_) = TextCell{character, static_cast<std::uint8_t>(color_)};
   if (column_ == kTextColumns) {
     wrapPending_ = true;
   } else {
@@ -115,7 +115,7 @@ void Console::PrintOnScreen(std::string_view text, Line line) {
   const bool wraps = wrapPending_ && !text.empty();
   const int row = wraps ? std::min(row_ + 1, kTextRows) : row_;
   const int column = wraps ? 1 : column_;
-  observer_.OnPrint(row, column, colour_, text);
+  observer_.OnPrint(row, column, color_, text);
   PutText(text);
   if (line == Line::End) EndLine();
 }
@@ -236,6 +236,11 @@ void Console::PlayMusic(std::string_view music) {
   observer_.OnPlay(music);
   const std::vector<Tone> tones = ParseMusic(music, music_);
   host_.PlayTune(Tune(tones));
+}
+
+double Console::TuneSeconds(std::string_view music) const {
+  MusicState state = music_;  // a copy: measuring leaves the carried octave and length alone
+  return Tune(ParseMusic(music, state)).Seconds();
 }
 
 // --- Date, time, program ----------------------------------------------------------------------

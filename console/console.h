@@ -13,6 +13,7 @@
 #include "console/local_clock.h"
 #include "console/music.h"
 #include "console/observer.h"
+#include "console/palette.h"
 #include "console/screen.h"
 #include "console/text_grid.h"
 #include "console/text_store.h"
@@ -37,19 +38,19 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   // --- Screen -----------------------------------------------------------------------------
-  void OpenGraphicsScreen();  // 640 x 480, 16 colours, cleared, cursor at row 1, column 1
+  void OpenGraphicsScreen();  // 640 x 480, 16 colors, cleared, cursor at row 1, column 1
   void ClearScreen();         // every pixel 0, cursor at row 1, column 1
   // One-pixel outline of radius nearest(radius), clipped; the same call gives the same pixels.
-  void DrawCircle(int x, int y, float radius, int colour);
+  void DrawCircle(int x, int y, float radius, int color);
   // Fills the pixels 4-connected to (x, y) that are not of `border`; nothing when (x, y) is off
   // the surface.
   void FillRegion(int x, int y, int fill, int border);
-  void SetPixel(int x, int y, int colour);
+  void SetPixel(int x, int y, int color);
 
   // --- Text grid --------------------------------------------------------------------------
   void MoveCursor(int row, int column);  // row 1-30, column 1-80
-  void SetTextColor(int colour);
-  // Each character paints its whole cell: glyph in the text colour, the rest 0.
+  void SetTextColor(int color);          // a color of console/palette.h
+  // Each character paints its whole cell: glyph in the text color, the rest black.
   void PrintText(std::string_view text, Line line = Line::Stay);
   // A blank or "-", the digits, a blank.
   void PrintNumber(double value, Line line = Line::Stay);
@@ -79,6 +80,9 @@ class Console {
   // --- Sound ------------------------------------------------------------------------------
   // Plays a music string and returns when it has sounded. Octave and length carry over.
   void PlayMusic(std::string_view music);
+  // How long `music` would sound if it were played now, from the octave and length the last
+  // music left. Plays nothing and changes nothing: the next PlayMusic starts as it would have.
+  double TuneSeconds(std::string_view music) const;
 
   // --- Date, time, files, program ---------------------------------------------------------
   std::string DateText();  // "MM-DD-YYYY"
@@ -106,7 +110,7 @@ class Console {
   static ConsoleObserver& Unwatched();
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
-  int textColour() const { return colour_; }
+  int textColor() const { return color_; }
 
  private:
   void PutCharacter(unsigned char character);
@@ -129,7 +133,7 @@ class Console {
   // The last column was just printed: the next character goes to column 1 of the next row,
   // while an end of line only moves there once.
   bool wrapPending_ = false;
-  int colour_ = 7;
+  int color_ = color::LightGray;
   std::mt19937_64 random_{0};
   std::vector<float> scripted_;
   std::size_t scriptedNext_ = 0;

@@ -3,15 +3,12 @@
 #include <array>
 #include <cstdint>
 
+#include "console/palette.h"
+
 namespace drels {
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
-
-// The 16-colour PC palette as 0xRRGGBB.
-inline constexpr std::array<std::uint32_t, 16> kPalette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // The 640 x 480 indexed surface. Every real change bumps `Generation()`, so a host presents
 // only frames that changed, and notes it as the row's, so that finding what changed since a

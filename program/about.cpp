@@ -3,8 +3,7 @@
 #include "builds/build.h"
 #include "builds/tunes.h"
 #include "console/console.h"
-#include "console/music.h"
-#include "console/tune.h"
+#include "console/palette.h"
 #include "program/numeric.h"
 #include "program/panel.h"
 
@@ -14,24 +13,24 @@ namespace {
 
 constexpr float kCountdownSeconds = 20.0f;
 constexpr float kTickSeconds = 0.5f;
-constexpr int kCountdownColour = 11;
-constexpr int kCountdownOtherColour = 5;
+constexpr std::int16_t kCountdownColour = color::LightCyan;
+constexpr std::int16_t kCountdownOtherColour = color::Magenta;
 
 void ShowDescriptionPage(Stage& s) {
   Console& console = s.console;
   const Messages& text = s.build.text;
-  console.SetTextColor(11);
+  console.SetTextColor(color::LightCyan);
   console.MoveCursor(9, 1);
   console.PrintText(text.welcome, Line::End);
   console.PrintText("", Line::End);
-  console.SetTextColor(7);
+  console.SetTextColor(color::LightGray);
   for (std::string_view line : text.description) console.PrintText(line, Line::End);
 }
 
 void ShowCommandPage(Stage& s) {
   Console& console = s.console;
   const Messages& text = s.build.text;
-  console.SetTextColor(7);
+  console.SetTextColor(color::LightGray);
   console.MoveCursor(10, 1);
   for (std::size_t i = 0; i < text.commands.size(); ++i) {
     if (i == 4) console.PrintText("", Line::End);  // the gap between the two groups
@@ -55,7 +54,7 @@ void WaitForTick(Console& console, float tickStart) {
 void RunCountdown(Stage& s) {
   World& world = s.world;
   Console& console = s.console;
-  int colour = kCountdownColour;
+  std::int16_t colour = kCountdownColour;
   const float start = console.ClockSeconds();
   while (world.keyText.empty() &&
          SecondsBetween(start, console.ClockSeconds()) < kCountdownSeconds) {
@@ -72,9 +71,9 @@ void RunCountdown(Stage& s) {
 // How long the about screen lasts when nobody answers it: its two fanfares and its two
 // countdowns run out. A countdown that runs out overshoots its time by less than a tick, on the
 // clock's steps; that part is left out.
-float UnansweredAboutSeconds() {
-  MusicState fresh;  // the fanfare sets its own octave and note length
-  const double fanfare = Tune(ParseMusic(tune::Fanfare, fresh)).Seconds();
+float UnansweredAboutSeconds(const Console& console) {
+  // The fanfare sets its own octave and note length, so it lasts the same whatever came before.
+  const double fanfare = console.TuneSeconds(tune::Fanfare);
   return static_cast<float>(2 * fanfare + 2 * kCountdownSeconds);
 }
 
@@ -85,30 +84,27 @@ void ShowBanner(Stage& s) {
   Console& console = s.console;
   const Messages& text = s.build.text;
 
-  console.SetTextColor(13);
+  console.SetTextColor(color::LightMagenta);
   console.MoveCursor(2, 1);
   console.PrintText(text.bannerTitle, Line::End);
   console.PrintText("", Line::End);
-  constexpr int kStairColours[] = {11, 10, 11, 10};
+  constexpr std::int16_t kStairColours[] = {color::LightCyan, color::LightGreen, color::LightCyan,
+                                            color::LightGreen};
   for (std::size_t i = 0; i < text.bannerRows.size(); ++i) {
     console.SetTextColor(kStairColours[i]);
     console.PrintText(text.bannerRows[i], Line::End);
   }
-  console.SetTextColor(14);
+  console.SetTextColor(color::Yellow);
   console.MoveCursor(28, 50);
   console.PrintText(text.credits, Line::End);
 
   RunCountdown(s);
 
   // A key at the countdown asks for sound and panel; letting it run out asks for neither.
-  if (!world.keyText.empty()) {
-    world.soundOn = 1;
-    world.infoHidden = 0;
-    RefreshPanel(s);
-  } else {
-    world.soundOn = 0;
-    world.infoHidden = 1;
-  }
+  const bool answered = !world.keyText.empty();
+  world.soundOn = answered;
+  world.infoHidden = !answered;
+  if (answered) RefreshPanel(s);
 }
 
 void ShowAboutScreen(Stage& s) {
@@ -138,16 +134,16 @@ void SkipAboutScreen(Stage& s) {
   Console& console = s.console;
   console.ClearScreen();
   console.MoveCursor(1, 1);
-  // Forty half-second ticks, from colour 11, print the last countdown in colour 5.
-  console.SetTextColor(5);
+  // Forty half-second ticks, from the first colour, print the last countdown in the other.
+  console.SetTextColor(kCountdownOtherColour);
   console.PrintText(s.build.text.title, Line::End);
   world.keyText.clear();
-  world.soundOn = 0;
-  world.infoHidden = 1;
+  world.soundOn = false;
+  world.infoHidden = true;
   // The minutes count from before the about screen, as they do when it is shown: the same start
   // gives the same verdict, minutes and all. Just after midnight that start lies in the day
   // before, as the clock would have read it then.
-  world.worldStart -= UnansweredAboutSeconds();
+  world.worldStart -= UnansweredAboutSeconds(console);
   if (world.worldStart < 0) world.worldStart += 86400.0f;
 }
 

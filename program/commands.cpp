@@ -7,6 +7,7 @@
 #include "builds/tunes.h"
 #include "console/console.h"
 #include "console/keys.h"
+#include "console/palette.h"
 #include "program/about.h"
 #include "program/coupling.h"
 #include "program/feeding.h"
@@ -22,7 +23,7 @@ constexpr std::int16_t kMinRadius = 10;
 constexpr std::int16_t kMaxRadius = 40;
 constexpr float kMinFeedingTime = 1.0f;
 constexpr float kMaxFeedingTime = 10.0f;
-constexpr int kFeedPointBorder = 15;
+constexpr std::int16_t kFeedPointBorder = color::White;
 
 // A property key: what it does to a selected worm, and the feed point it places otherwise.
 struct PropertyKey {
@@ -48,23 +49,23 @@ constexpr PropertyKey kPropertyKeys[] = {
 
 // Worm 1 or worm 2 when one is selected; every other selection counts as the feed point.
 bool WormSelected(const World& world) {
-  return world.selection == 1 || world.selection == 2;
+  return world.selection == Selection::Worm1 || world.selection == Selection::Worm2;
 }
 WormId SelectedWorm(const World& world) {
-  return world.selection == 1 ? WormId::One : WormId::Two;
+  return world.selection == Selection::Worm1 ? WormId::One : WormId::Two;
 }
 
 void SelectWorm(Stage& s, WormId w) {
   World& world = s.world;
   const Messages& text = s.build.text;
-  world.selection = w == WormId::One ? 1 : 2;
+  world.selection = w == WormId::One ? Selection::Worm1 : Selection::Worm2;
   world.messageText = w == WormId::One ? text.selectWorm1 : text.selectWorm2;
   s.console.SetTextColor(world.worm(w).bodyColour);
   RefreshPanel(s);
 }
 
 void SelectFeedPoint(Stage& s) {
-  s.world.selection = 3;
+  s.world.selection = Selection::FeedPoint;
   s.world.messageText = s.build.text.selectFeedPoint;
   RefreshPanel(s);
 }
@@ -149,14 +150,14 @@ void Couple(Stage& s) {
 [[noreturn]] void Stop(Stage& s) {
   World& world = s.world;
   s.console.PlayMusic(tune::Fanfare);
-  world.infoHidden = 0;
+  world.infoHidden = false;
   world.messageText = s.build.text.title;
   RefreshPanel(s);
   EndWorld(s);
 }
 
 void ClearAndTogglePanel(Stage& s) {
-  s.world.infoHidden = s.world.infoHidden == 0 ? 1 : 0;
+  s.world.infoHidden = !s.world.infoHidden;
   s.console.ClearScreen();
   RefreshPanel(s);
 }
@@ -170,26 +171,26 @@ void ShowSetting(Stage& s, std::string_view format, double value) {
 void Slower(Stage& s) {
   World& world = s.world;
   if (world.delayCount < world.delayCountMax) world.delayCount *= 2.0f;
-  world.delayOn = 1;
+  world.delayOn = true;
   ShowSetting(s, s.build.text.slowerFormat, world.delayCount);
 }
 
 void Faster(Stage& s) {
   World& world = s.world;
   if (world.delayCount > 1.0f) world.delayCount *= 0.5f;
-  world.delayOn = 1;
+  world.delayOn = true;
   if (world.delayCount <= 1.0f) {
     world.delayCount = 1.0f;
-    world.delayOn = 0;
+    world.delayOn = false;
   }
   ShowSetting(s, s.build.text.fasterFormat, world.delayCount);
 }
 
 void ToggleSound(Stage& s) {
   World& world = s.world;
-  world.soundOn = world.soundOn == 0 ? 1 : 0;
+  world.soundOn = !world.soundOn;
   s.console.MoveCursor(1, 1);
-  s.console.PrintText(world.soundOn == 1 ? s.build.text.soundOn : s.build.text.soundOff, Line::End);
+  s.console.PrintText(world.soundOn ? s.build.text.soundOn : s.build.text.soundOff, Line::End);
 }
 
 void ChangeRadius(Stage& s, int step) {

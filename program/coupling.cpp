@@ -5,6 +5,7 @@
 #include "builds/build.h"
 #include "builds/tunes.h"
 #include "console/console.h"
+#include "console/palette.h"
 #include "program/motion.h"
 #include "program/numeric.h"
 #include "program/panel.h"
@@ -106,8 +107,8 @@ void Repel(Stage& s, WormId w) {
   const float hx = static_cast<float>(worm.bodyX[worm.length]);
   const float hy = static_cast<float>(worm.bodyY[worm.length]);
   if (radius < d && d < static_cast<float>(world.nearDistance)) {
-    if (world.soundOn == 1) s.console.PlayMusic(tune::Scream[static_cast<int>(w)]);
-    worm.bodyColour = w == WormId::One ? 11 : 10;
+    if (world.soundOn) s.console.PlayMusic(tune::Scream[static_cast<int>(w)]);
+    worm.bodyColour = w == WormId::One ? color::LightCyan : color::LightGreen;  // display colour
     // One step at right angles to the line towards the other head, with a little jitter.
     const float stretch = static_cast<float>(worm.stretch);
     const float sx = stretch * dy / d;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/palette.h"
 #include "console/stop.h"
 
 namespace drels {
@@ -13,7 +14,7 @@ namespace {
 constexpr int kFirstRow = 28;
 constexpr int kLastRow = 30;
 constexpr int kColumns = 80;
-constexpr int kColour = 15;
+constexpr std::int16_t kColour = color::White;
 constexpr double kShownSeconds = 5;
 constexpr std::string_view kGap = "...";
 

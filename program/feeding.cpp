@@ -3,6 +3,7 @@
 #include "builds/build.h"
 #include "builds/tunes.h"
 #include "console/console.h"
+#include "console/palette.h"
 #include "program/coupling.h"
 #include "program/numeric.h"
 #include "program/properties.h"
@@ -12,12 +13,12 @@ namespace drels {
 namespace {
 
 constexpr FeedKind kKindTable[6] = {
-    {RequestKind::Longer, true, tune::Kind[0], 12},
-    {RequestKind::Shorter, false, tune::Kind[1], 10},
-    {RequestKind::Thicker, true, tune::Kind[2], 14},
-    {RequestKind::Thinner, false, tune::Kind[3], 9},
-    {RequestKind::Faster, true, tune::Kind[4], 3},
-    {RequestKind::Slower, false, tune::Kind[5], 5},
+    {RequestKind::Longer, true, tune::Kind[0], color::LightRed},
+    {RequestKind::Shorter, false, tune::Kind[1], color::LightGreen},
+    {RequestKind::Thicker, true, tune::Kind[2], color::Yellow},
+    {RequestKind::Thinner, false, tune::Kind[3], color::LightBlue},
+    {RequestKind::Faster, true, tune::Kind[4], color::Cyan},
+    {RequestKind::Slower, false, tune::Kind[5], color::Magenta},
 };
 
 // How far the disc should be eaten by now: the full radius at arrival, nothing at the end.
@@ -76,11 +77,11 @@ void PlaceFeedPoint(Stage& s) {
   world.feedState = FeedState::FeedPointOut;
   fp.x = Nearest(s.console.RandomFraction() * 640.0f);
   fp.y = Nearest(s.console.RandomFraction() * 480.0f);
-  if (world.soundOn == 1) s.console.PlayMusic(tune::FeedPointPlaced);
+  if (world.soundOn) s.console.PlayMusic(tune::FeedPointPlaced);
   s.console.MoveCursor(1, 1);
-  s.console.SetTextColor(15);
+  s.console.SetTextColor(color::White);
   s.console.PrintText(s.build.text.newFeedPoint, Line::End);
-  s.console.DrawCircle(fp.x, fp.y, fp.radius, 15);
+  s.console.DrawCircle(fp.x, fp.y, fp.radius, color::White);
 }
 
 void RandomEvent(Stage& s) {
@@ -93,7 +94,7 @@ void RandomEvent(Stage& s) {
     const FeedKind& kind = kKindTable[k];
     world.messageText = s.build.text.randomFeed[k];
     world.melody = kind.melody;
-    world.feedPoint.borderColour = 15;
+    world.feedPoint.borderColour = color::White;
     world.feedPoint.fillColour = kind.fillColour;
     PlaceFeedPoint(s);
     for (Worm& worm : world.pair) worm.Request(kind.kind) = RequestState::OnTheWay;
@@ -114,9 +115,9 @@ void RandomEvent(Stage& s) {
 void DrawEatingGood(Stage& s) {
   FeedPoint& fp = s.world.feedPoint;
   const float target = EatingTarget(s);
-  s.console.DrawCircle(fp.x, fp.y, fp.radius, 15);
+  s.console.DrawCircle(fp.x, fp.y, fp.radius, color::White);
   while (fp.eatenRadius >= target && fp.eatenRadius >= 1) {
-    s.console.DrawCircle(fp.x, fp.y, fp.eatenRadius, 0);
+    s.console.DrawCircle(fp.x, fp.y, fp.eatenRadius, color::Black);
     fp.eatenRadius = fp.eatenRadius - 1;
   }
 }
@@ -125,7 +126,7 @@ void DrawEatingBad(Stage& s) {
   FeedPoint& fp = s.world.feedPoint;
   const float target = EatingTarget(s);
   while (fp.eatenRadius > target) {
-    s.console.DrawCircle(fp.x, fp.y, static_cast<float>(fp.radius) - fp.eatenRadius, 0);
+    s.console.DrawCircle(fp.x, fp.y, static_cast<float>(fp.radius) - fp.eatenRadius, color::Black);
     fp.eatenRadius = fp.eatenRadius - 1;
   }
 }
@@ -144,10 +145,12 @@ void FinishEating(Stage& s, WormId w, RequestKind k) {
 void EraseFeedPoint(Stage& s) {
   const FeedPoint& fp = s.world.feedPoint;
   const float ring = static_cast<float>(fp.radius) * 1.15f;
-  s.console.DrawCircle(fp.x, fp.y, fp.radius, 0);
-  s.console.DrawCircle(fp.x, fp.y, ring, 8);
-  s.console.FillRegion(fp.x, fp.y, 0, 8);
-  s.console.DrawCircle(fp.x, fp.y, ring, 0);
+  // A dark grey ring a little wider than the disc bounds a black fill over it, and is then
+  // drawn black itself.
+  s.console.DrawCircle(fp.x, fp.y, fp.radius, color::Black);
+  s.console.DrawCircle(fp.x, fp.y, ring, color::DarkGray);
+  s.console.FillRegion(fp.x, fp.y, color::Black, color::DarkGray);
+  s.console.DrawCircle(fp.x, fp.y, ring, color::Black);
 }
 
 }  // namespace drels

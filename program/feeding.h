@@ -9,7 +9,7 @@ namespace drels {
 // The six feed kinds by random index.
 struct FeedKind {
   RequestKind kind;
-  bool good;                // eaten from the rim inwards, arrival colour 11 / 10
+  bool good;                // eaten from the rim inwards, arrival colour light cyan / green
   std::string_view melody;  // the kind's tune
   std::int16_t fillColour;
 };

@@ -66,7 +66,7 @@ void MainCyclePass(Stage& s) {
   WormPass(s, WormId::Two);
   world.keyText = s.console.PollKey();
   if (world.feedState != FeedState::Busy) HandleKey(s);
-  if (world.delayOn == 1) DelayPass(s);
+  if (world.delayOn) DelayPass(s);
   for (Worm& worm : world.pair) worm.bodyColour = worm.baseBodyColour;
 }
 
@@ -74,7 +74,7 @@ void WormPass(Stage& s, WormId w) {
   World& world = s.world;
   EraseTail(s, w);
   if (!ServeRequestOnTheWay(s, w)) {
-    world.titleText = world.infoHidden != 0 ? s.build.text.blankTitle : s.build.text.title;
+    world.titleText = world.infoHidden ? s.build.text.blankTitle : s.build.text.title;
     if (EatOrFinish(s, w)) return;
     Worm& worm = world.worm(w);
     if (worm.Request(RequestKind::Couple) == RequestState::Arrived) {

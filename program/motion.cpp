@@ -4,6 +4,7 @@
 
 #include "builds/tunes.h"
 #include "console/console.h"
+#include "console/palette.h"
 #include "program/coupling.h"
 #include "program/feeding.h"
 #include "program/numeric.h"
@@ -19,8 +20,8 @@ float Distance(int dx, int dy) {
 
 // The body colour a worm shows on arrival: bright for good food, grey for bad.
 std::int16_t ArrivalColour(WormId w, bool good) {
-  if (!good) return 7;
-  return w == WormId::One ? 11 : 10;
+  if (!good) return color::LightGray;
+  return w == WormId::One ? color::LightCyan : color::LightGreen;
 }
 
 // Keeps a new head circle wholly on the screen and below the message line. The heading is left
@@ -39,7 +40,7 @@ void Arrive(Stage& s, WormId w, RequestKind k) {
   FeedPoint& fp = world.feedPoint;
   worm.bodyColour = ArrivalColour(w, FeedKindOf(k).good);
   DrawWholeWorm(s, w);
-  if (world.soundOn == 1) s.console.PlayMusic(world.melody);
+  if (world.soundOn) s.console.PlayMusic(world.melody);
   s.console.MoveCursor(1, 1);
   s.console.SetTextColor(fp.fillColour);
   s.console.PrintText(world.messageText, Line::End);
@@ -55,8 +56,8 @@ void Arrive(Stage& s, WormId w, RequestKind k) {
 
 void EraseTail(Stage& s, WormId w) {
   const Worm& worm = s.world.worm(w);
-  s.console.DrawCircle(worm.bodyX[0], worm.bodyY[0], worm.thickness, 0);
-  s.console.SetPixel(worm.bodyX[0], worm.bodyY[0], 0);
+  s.console.DrawCircle(worm.bodyX[0], worm.bodyY[0], worm.thickness, color::Black);
+  s.console.SetPixel(worm.bodyX[0], worm.bodyY[0], color::Black);
 }
 
 void ShiftBody(Stage& s, WormId w) {
@@ -154,8 +155,8 @@ void DrawWholeWorm(Stage& s, WormId w) {
 void EraseWholeWorm(Stage& s, WormId w) {
   const Worm& worm = s.world.worm(w);
   for (int i = 0; i <= worm.length; ++i) {
-    s.console.DrawCircle(worm.bodyX[i], worm.bodyY[i], worm.thickness, 0);
-    s.console.SetPixel(worm.bodyX[i], worm.bodyY[i], 0);
+    s.console.DrawCircle(worm.bodyX[i], worm.bodyY[i], worm.thickness, color::Black);
+    s.console.SetPixel(worm.bodyX[i], worm.bodyY[i], color::Black);
   }
 }
 

@@ -2,13 +2,14 @@
 
 #include "builds/build.h"
 #include "console/console.h"
+#include "console/palette.h"
 #include "program/numeric.h"
 
 namespace drels {
 
 namespace {
 
-void PrintWormValues(Stage& s, WormId w, int column, int colour) {
+void PrintWormValues(Stage& s, WormId w, int column, std::int16_t colour) {
   const Worm& worm = s.world.worm(w);
   s.console.MoveCursor(1, column);
   s.console.SetTextColor(colour);
@@ -25,7 +26,7 @@ void RefreshPanel(Stage& s) {
   Console& console = s.console;
   const Messages& text = s.build.text;
 
-  if (world.infoHidden == 1) {
+  if (world.infoHidden) {
     // Columns 35 to 79 only: the message field and column 80 keep what they show.
     console.MoveCursor(1, 35);
     console.PrintText(text.panelBlank, Line::End);
@@ -42,12 +43,12 @@ void RefreshPanel(Stage& s) {
   console.MoveCursor(1, 30);
   console.PrintFormatted(text.minutesFormat,
                          {static_cast<double>(WholePart(world.elapsedSeconds / 60.0f))});
-  console.SetTextColor(7);
+  console.SetTextColor(color::LightGray);
   console.PrintText(text.panelLabel, Line::End);
 
-  PrintWormValues(s, WormId::One, 57, 11);
-  PrintWormValues(s, WormId::Two, 68, 10);
-  console.SetTextColor(7);
+  PrintWormValues(s, WormId::One, 57, color::LightCyan);
+  PrintWormValues(s, WormId::Two, 68, color::LightGreen);
+  console.SetTextColor(color::LightGray);  // what the next text without a colour of its own takes
 }
 
 }  // namespace drels

@@ -4,6 +4,7 @@
 
 #include "builds/build.h"
 #include "console/console.h"
+#include "console/palette.h"
 #include "program/about.h"
 #include "program/main_cycle.h"
 #include "program/numeric.h"
@@ -16,7 +17,10 @@ struct WormStart {
   std::int16_t baseBodyColour, headColour;
   std::int16_t tailX, tailY;
 };
-constexpr WormStart kStart[2] = {{17, 7, 8, 3, 13, 440, 240}, {8, 13, 6, 2, 12, 200, 240}};
+constexpr WormStart kStart[2] = {
+    {17, 7, 8, color::Cyan, color::LightMagenta, 440, 240},
+    {8, 13, 6, color::Green, color::LightRed, 200, 240},
+};
 
 // The Dutch build draws the three properties of both worm creatures, six fractions in this
 // order: worm 1's length, worm 2's length, then the thicknesses, then the stretches.
@@ -125,7 +129,7 @@ void InitWorldValues(Stage& s) {
     worm.headColour = kStart[i].headColour;
   }
   world.delayCount = 1;
-  world.delayOn = 0;
+  world.delayOn = false;
   for (int i = 0; i < 2; ++i) {
     world.pair[i].bodyX[0] = kStart[i].tailX;
     world.pair[i].bodyY[0] = kStart[i].tailY;
@@ -159,7 +163,7 @@ void CalibrateDelay(Stage& s) {
   }
   world.delayRounds = static_cast<float>(std::floor(n / 500.0f));
   if (world.delayRounds < 1) world.delayRounds = 1;
-  if (world.delayRounds >= 2) world.delayOn = 1;
+  if (world.delayRounds >= 2) world.delayOn = true;
 }
 
 void LayOutBody(Stage& s, WormId w) {

@@ -19,6 +19,10 @@ inline constexpr std::array<RequestKind, 6> kFeedKinds = {
 enum class RequestState : std::int16_t { Idle, OnTheWay, Arrived };
 enum class FeedState : std::int16_t { NoFeedPoint, FeedPointOut, Busy };
 
+// What the function keys act on. A world starts with `Nothing`, which the property keys treat
+// as the feed point; only F5, F6 and F7 choose.
+enum class Selection : std::int16_t { Nothing = 0, Worm1 = 1, Worm2 = 2, FeedPoint = 3 };
+
 // Worm 1 is pair[0], worm 2 is pair[1].
 enum class WormId : int { One = 0, Two = 1 };
 inline constexpr WormId Other(WormId w) {
@@ -72,11 +76,11 @@ struct World {
   std::string melody;
   std::string messageText;
   std::string titleText;
-  std::int16_t soundOn = 0;
-  std::int16_t infoHidden = 0;
-  std::int16_t selection = 0;
+  bool soundOn = false;
+  bool infoHidden = false;  // the information panel in row 1
+  Selection selection = Selection::Nothing;
   std::string keyText;
-  std::int16_t delayOn = 0;
+  bool delayOn = false;  // the per-pass delay runs
   float delayCount = 0;
   float delayCountMax = 0;
   float delayRounds = 0;
@@ -89,8 +93,6 @@ struct World {
   const Worm& worm(WormId w) const { return pair[static_cast<int>(w)]; }
 };
 
-// What every operation of the world works on: the world, the console, and the build's texts
-// and settings.
 // Told of the world after every pass of the main cycle; long runs check invariants with it.
 class PassObserver {
  public:
@@ -98,6 +100,8 @@ class PassObserver {
   virtual void AfterPass(const World& world) = 0;
 };
 
+// What every operation of the world works on: the world, the console, and the build's texts
+// and settings.
 struct Stage {
   World& world;
   Console& console;

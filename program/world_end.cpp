@@ -42,7 +42,7 @@ void WriteRecord(Stage& s) {
 
 void ShowVerdict(Stage& s, WormId w, std::string_view verdict, std::optional<std::int16_t> limit) {
   World& world = s.world;
-  world.infoHidden = 0;
+  world.infoHidden = false;
   RefreshPanel(s);
   s.console.MoveCursor(1, 1);
   s.console.SetTextColor(world.worm(w).bodyColour);

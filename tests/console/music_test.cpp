@@ -125,5 +125,21 @@ TEST(PlayMusic, TracesTheStringAndHoldsTheWorldForTheWholeTune) {
   EXPECT_EQ(host.TraceLines(), expected);
 }
 
+// A length asked for is the length the string would sound for next, and asking neither plays
+// nor moves the octave and length the next string starts from.
+TEST(TuneSeconds, IsTheNextPlaysLengthAndLeavesTheCarriedStateAlone) {
+  HeadlessHost host;
+  Console console(host, host.Observer());
+  EXPECT_NEAR(console.TuneSeconds("l21o4c+<b-a>ga-cd"), 14.0 / 21, 1e-9);
+  EXPECT_NEAR(console.TuneSeconds("cd"), 2 * 0.5, 1e-9);  // from the start: 1/4 notes
+  console.PlayMusic("l8");
+  EXPECT_NEAR(console.TuneSeconds("cdl16e"), 2 * 0.25 + 0.125, 1e-9);
+  EXPECT_NEAR(console.TuneSeconds("cd"), 2 * 0.25, 1e-9) << "the asked string set no length";
+  const double before = host.Elapsed();
+  console.PlayMusic("cd");
+  EXPECT_NEAR(host.Elapsed() - before, 2 * 0.25, 1e-9);
+  EXPECT_EQ(host.TraceLines().size(), 2u) << "only the two PlayMusic calls are traced";
+}
+
 }  // namespace
 }  // namespace drels

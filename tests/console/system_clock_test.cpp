@@ -80,26 +80,6 @@ TEST_F(LocalClockTest, TimeOfDayIsLocalTime) {
   }
 }
 
-TEST_F(LocalClockTest, TodayIsTheLocalDate) {
-  // Fourteen hours east of UTC the date is the UTC date of fourteen hours later.
-  struct Case {
-    const char* tz;
-    int hoursEastOfUtc;
-  };
-  const Case cases[] = {{"<+14>-14", 14}, {"<-12>12", -12}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.tz);
-    UseZone(c.tz);
-    const std::time_t shifted = std::time(nullptr) + c.hoursEastOfUtc * 3600;
-    std::tm expected{};
-    gmtime_r(&shifted, &expected);
-    const CalendarDate today = DesktopClock().Today();
-    EXPECT_EQ(today.year, expected.tm_year + 1900);
-    EXPECT_EQ(today.month, expected.tm_mon + 1);
-    EXPECT_EQ(today.day, expected.tm_mday);
-  }
-}
-
 // Wall and steady readings the test sets, for a clock that reads them.
 struct SetClocks {
   std::time_t wallSeconds = 0;
@@ -123,6 +103,35 @@ std::time_t Utc(int year, int month, int day, int hour, int minute, int second) 
   t.tm_min = minute;
   t.tm_sec = second;
   return timegm(&t);
+}
+
+// The date is the wall clock's in the local zone: fourteen hours east of UTC or twelve west it
+// can be another day, month or year than in UTC. Each case reads one set instant, so no
+// midnight can pass between the reading and what it is checked against.
+TEST_F(LocalClockTest, TodayIsTheLocalDate) {
+  struct Case {
+    const char* tz;
+    std::time_t wall;
+    CalendarDate expected;
+  };
+  const Case cases[] = {
+      {"<+14>-14", Utc(2023, 12, 31, 12, 0, 0), {1, 1, 2024}},
+      {"<+14>-14", Utc(2024, 2, 28, 9, 59, 59), {2, 28, 2024}},
+      {"<+14>-14", Utc(2024, 2, 28, 10, 0, 0), {2, 29, 2024}},
+      {"<-12>12", Utc(2024, 3, 1, 11, 59, 59), {2, 29, 2024}},
+      {"<-12>12", Utc(2024, 1, 1, 6, 0, 0), {12, 31, 2023}},
+      {"UTC0", Utc(2024, 6, 15, 23, 59, 59), {6, 15, 2024}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tz << " at " << c.wall);
+    UseZone(c.tz);
+    SetClocks clocks;
+    clocks.wallSeconds = c.wall;
+    const CalendarDate today = DesktopClock(clocks.Sources()).Today();
+    EXPECT_EQ(today.year, c.expected.year);
+    EXPECT_EQ(today.month, c.expected.month);
+    EXPECT_EQ(today.day, c.expected.day);
+  }
 }
 
 TEST_F(LocalClockTest, AStepOfTheWallClockChangesNoDuration) {

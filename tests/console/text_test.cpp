@@ -173,7 +173,7 @@ TEST_F(Text, CursorIsHeldWithinTheGrid) {
   console.ClearScreen();
   ExpectCursor(1, 1);
   EXPECT_EQ(Row(15, 80, 1), " ");
-  EXPECT_EQ(console.textColour(), 14);  // clearing keeps the colour
+  EXPECT_EQ(console.textColor(), 14);  // clearing keeps the colour
 }
 
 TEST_F(Text, EveryScreenPrintIsTracedOnceWhereItBegan) {

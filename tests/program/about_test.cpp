@@ -54,8 +54,8 @@ TEST(AboutScreen, WithoutAKeyRunsBothCountdownsOutAndLeavesSoundAndPanelOff) {
   ASSERT_EQ(plays.size(), 2u);
   for (const TraceEvent& p : plays) EXPECT_EQ(p.event, PlayEvent(tune::Fanfare));
   EXPECT_NEAR(plays[0].seconds, start, 0.01);
-  EXPECT_EQ(rig.world.soundOn, 0);
-  EXPECT_EQ(rig.world.infoHidden, 1);
+  EXPECT_FALSE(rig.world.soundOn);
+  EXPECT_TRUE(rig.world.infoHidden);
   EXPECT_EQ(rig.world.keyText, "");
   ExpectOnlyTheTitleLeft(rig);
 
@@ -92,7 +92,7 @@ TEST(AboutScreen, CountdownsAcrossMidnightLastTheirTwentySeconds) {
 
   EXPECT_NEAR(rig.host.Elapsed() - start, 40 + 2 * kFanfareSeconds, 0.2);
   for (const auto& prints : Countdowns(rig, mark)) EXPECT_LE(prints.size(), 41u);
-  EXPECT_EQ(rig.world.soundOn, 0);
+  EXPECT_FALSE(rig.world.soundOn);
 }
 
 TEST(AboutScreen, AKeyAtEachCountdownEndsItAndTurnsSoundAndPanelOn) {
@@ -118,8 +118,8 @@ TEST(AboutScreen, AKeyAtEachCountdownEndsItAndTurnsSoundAndPanelOn) {
   EXPECT_GE(plays[1].seconds, start + 8.2);
   EXPECT_LE(plays[1].seconds, start + 8.72);
 
-  EXPECT_EQ(rig.world.soundOn, 1);
-  EXPECT_EQ(rig.world.infoHidden, 0);
+  EXPECT_TRUE(rig.world.soundOn);
+  EXPECT_FALSE(rig.world.infoHidden);
   EXPECT_EQ(rig.world.keyText, "");
   EXPECT_TRUE(rig.console.keys().Empty()) << "the keys were used for nothing else";
   EXPECT_EQ(rig.EventsSince(mark, "PRINT 1 42 7 ").size(), 2u) << "the panel over each page";
@@ -142,8 +142,8 @@ TEST(AboutScreen, AKeyFromTheEndPauseEndsTheFirstCountdownAfterOneTick) {
   ASSERT_EQ(countdowns.size(), 2u);
   EXPECT_EQ(countdowns[0].size(), 1u);
   EXPECT_GE(countdowns[1].size(), 40u) << "the second runs out";
-  EXPECT_EQ(rig.world.soundOn, 0);
-  EXPECT_EQ(rig.world.infoHidden, 1);
+  EXPECT_FALSE(rig.world.soundOn);
+  EXPECT_TRUE(rig.world.infoHidden);
 }
 
 TEST(AboutScreen, TwoQuickKeysEndBothCountdowns) {
@@ -159,8 +159,8 @@ TEST(AboutScreen, TwoQuickKeysEndBothCountdowns) {
   const auto countdowns = Countdowns(rig, mark);
   ASSERT_EQ(countdowns.size(), 2u);
   EXPECT_EQ(countdowns[1].size(), 1u) << "the second key ends the second after its first tick";
-  EXPECT_EQ(rig.world.soundOn, 1);
-  EXPECT_EQ(rig.world.infoHidden, 0);
+  EXPECT_TRUE(rig.world.soundOn);
+  EXPECT_FALSE(rig.world.infoHidden);
   EXPECT_LT(rig.host.Elapsed() - start, 7.0);
 }
 
@@ -220,8 +220,8 @@ TEST(Banner, LayoutOverThePage) {
   EXPECT_EQ(rig.Colour(28, 5), 11);
   // The key asked for sound and panel, and the panel is drawn over the page.
   EXPECT_EQ(rig.world.keyText, "x");
-  EXPECT_EQ(rig.world.soundOn, 1);
-  EXPECT_EQ(rig.world.infoHidden, 0);
+  EXPECT_TRUE(rig.world.soundOn);
+  EXPECT_FALSE(rig.world.infoHidden);
   EXPECT_EQ(rig.Text(1, 42, 12), "Len Rad Spd:");
 }
 
@@ -237,8 +237,8 @@ TEST(AboutScreen, EscapeMidWorldDecidesAnewByTheSecondCountdown) {
 
   rig.Press(key::Escape);
 
-  EXPECT_EQ(rig.world.soundOn, 0);
-  EXPECT_EQ(rig.world.infoHidden, 1);
+  EXPECT_FALSE(rig.world.soundOn);
+  EXPECT_TRUE(rig.world.infoHidden);
   EXPECT_EQ(rig.world.keyText, "");
   ExpectOnlyTheTitleLeft(rig);
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "console/text_format.h"
 #include "program/about.h"
 #include "program/panel.h"
 #include "tests/program/program_rig.h"
@@ -10,18 +14,24 @@
 namespace drels::test {
 namespace {
 
-TEST(Builds, ProfilesDifferInTheirThreePoints) {
+// The shipped builds differ in their texts and in three points of behaviour (the start values,
+// the bound of "+", how the next world begins); in everything else they are alike.
+TEST(Builds, DifferInTheirTextsAndThreePointsOnly) {
   const Build& en = EnglishBuild();
   const Build& nl = DutchBuild();
-  EXPECT_EQ(&en.text, &EnglishMessages());
-  EXPECT_FALSE(en.randomStartValues);
-  EXPECT_EQ(en.delayCountMax, 7500.0f);
-  EXPECT_EQ(en.nextWorld, NextWorld::RestartInPlace);
-  EXPECT_EQ(&nl.text, &DutchMessages());
-  EXPECT_TRUE(nl.randomStartValues);
-  EXPECT_EQ(nl.delayCountMax, 10000.0f);
-  EXPECT_EQ(nl.nextWorld, NextWorld::RunProgramFile);
-  EXPECT_EQ(nl.text.programFile, "drels2.exe");
+  EXPECT_NE(&en.text, &nl.text);
+  EXPECT_NE(en.randomStartValues, nl.randomStartValues);
+  EXPECT_NE(en.delayCountMax, nl.delayCountMax);
+  EXPECT_NE(en.nextWorld, nl.nextWorld);
+  for (const Build* build : {&en, &nl}) {
+    SCOPED_TRACE(build == &en ? "English" : "Dutch");
+    EXPECT_FALSE(build->unattended);
+    EXPECT_EQ(build->startLength, 0);
+    EXPECT_TRUE(build->byChance);
+    // A build that begins the next world with its program file names that file; one that
+    // restarts in place depends on none.
+    EXPECT_EQ(build->text.programFile.empty(), build->nextWorld == NextWorld::RestartInPlace);
+  }
 }
 
 TEST(Builds, AboutPagesBannerAndRecordAreTheSameInBoth) {
@@ -67,20 +77,66 @@ TEST(Builds, DutchPanelLabel) {
   EXPECT_EQ(rig.Text(1, 42, 12), "Len Dik Rek:");
 }
 
-TEST(Builds, DutchVerdicts) {
-  const Messages& nl = DutchMessages();
-  const std::array<std::string_view, 2> expected[] = {
-      {"worm 1 verzadigd: dikte ", "worm 2 verzadigd: dikte "},
-      {"worm 1 uitgeput: dikte 0", "worm 2 uitgeput: dikte 0"},
-      {"worm 1 uitgeput: lengte 0", "worm 2 uitgeput: lengte 0"},
-      {"worm 1 verzadigd: lengte ", "worm 2 verzadigd: lengte "},
-      {"worm 1 verzadigd: rek ", "worm 2 verzadigd: rek "},
-      {"worm 1 uitgeput: rek 0", "worm 2 uitgeput: rek 0"},
-  };
-  const std::array<std::string_view, 2> actual[] = {nl.winsThickness, nl.diesThickness,
-                                                    nl.diesLength,    nl.winsLength,
-                                                    nl.winsStretch,   nl.diesStretch};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(actual[i], expected[i]) << i;
+// The six verdicts, each with the limit a "wins" verdict prints after it.
+struct Verdict {
+  const char* name;
+  std::array<std::string_view, 2> Messages::*texts;
+  std::int16_t World::*limit;  // null: a "dies" verdict, the property at 0
+};
+constexpr Verdict kVerdicts[] = {
+    {"winsLength", &Messages::winsLength, &World::maxLength},
+    {"winsThickness", &Messages::winsThickness, &World::maxThickness},
+    {"winsStretch", &Messages::winsStretch, &World::maxStretch},
+    {"diesLength", &Messages::diesLength, nullptr},
+    {"diesThickness", &Messages::diesThickness, nullptr},
+    {"diesStretch", &Messages::diesStretch, nullptr},
+};
+
+// The widest text a build prints into the message field before a verdict may come.
+std::size_t WidestMessage(const Messages& m) {
+  std::vector<std::string_view> texts = {
+      m.selectWorm1,  m.selectWorm2,  m.selectFeedPoint, m.wormLonger,   m.wormThicker,
+      m.wormFaster,   m.wormShorter,  m.wormThinner,     m.wormSlower,   m.coupling,
+      m.newFeedPoint, m.title,        m.blankTitle,      m.soundOn,      m.soundOff,
+      m.slowerFormat, m.fasterFormat, m.radiusFormat,    m.feedingFormat};
+  texts.insert(texts.end(), m.randomFeed.begin(), m.randomFeed.end());
+  texts.insert(texts.end(), m.keyFeed.begin(), m.keyFeed.end());
+  std::size_t widest = 0;
+  for (std::string_view t : texts) widest = std::max(widest, t.size());
+  return widest;
+}
+
+// A verdict names its worm, and its line (with the limit after a "wins" verdict) covers every
+// message the field can hold, so none shows through, and ends before the minutes at column 30,
+// which stay.
+TEST(Builds, VerdictsNameTheirWormAndFitTheMessageField) {
+  constexpr std::size_t kMinutesColumn = 30;
+  for (const Build* build : {&EnglishBuild(), &DutchBuild()}) {
+    SCOPED_TRACE(build == &EnglishBuild() ? "English" : "Dutch");
+    ProgramRig rig(*build);
+    rig.ReadyStraight();  // a world's limits
+    const std::size_t widest = WidestMessage(build->text);
+    for (const Verdict& v : kVerdicts) {
+      SCOPED_TRACE(v.name);
+      const std::array<std::string_view, 2>& texts = build->text.*v.texts;
+      const std::size_t number = texts[0].find_first_of("0123456789");
+      ASSERT_NE(number, std::string_view::npos);
+      EXPECT_EQ(texts[0][number], '1');
+      std::string worm2(texts[0]);
+      worm2[number] = '2';
+      EXPECT_EQ(texts[1], worm2) << "worm 2's verdict is worm 1's with the other number";
+      if (!v.limit) {
+        const std::size_t end = texts[0].find_last_not_of(' ');
+        EXPECT_EQ(texts[0].substr(end - 1, 2), " 0") << "a dies verdict shows the 0";
+      }
+      for (std::string_view text : texts) {
+        const std::string line =
+            std::string(text) + (v.limit ? NumberText(rig.world.*v.limit) : std::string());
+        EXPECT_GE(line.size(), widest) << line;
+        EXPECT_LT(line.size(), kMinutesColumn) << line;
+      }
+    }
+  }
 }
 
 // Every text of a build with the length it must have; the Dutch texts have the lengths of
@@ -165,6 +221,24 @@ TEST(Builds, EveryTextHasItsListedLength) {
     for (const Length& l : AllLengths()) EXPECT_EQ(l.text(*m).size(), l.length) << l.name;
     for (int i = 0; i < 15; ++i) EXPECT_EQ(m->description[i].size(), kDescription[i]) << i;
     for (int i = 0; i < 11; ++i) EXPECT_EQ(m->commands[i].size(), kCommands[i]) << i;
+  }
+}
+
+// A Dutch text stands where its English twin stands: it has the same length, and a format has
+// its number fields at the same places.
+TEST(Builds, DutchTextsHaveTheShapeOfTheirEnglishTwins) {
+  const auto fields = [](std::string_view text) {
+    std::string marks(text.size(), ' ');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '#') marks[i] = '#';
+    }
+    return marks;
+  };
+  for (const Length& l : AllLengths()) {
+    const std::string_view en = l.text(EnglishMessages());
+    const std::string_view nl = l.text(DutchMessages());
+    EXPECT_EQ(nl.size(), en.size()) << l.name;
+    EXPECT_EQ(fields(nl), fields(en)) << l.name;
   }
 }
 

@@ -60,17 +60,17 @@ void ExpectAllRequestsIdle(const World& world) {
 TEST(Selection, SetsSelectionMessageAndColour) {
   struct Case {
     std::string_view key;
-    std::int16_t selection;
+    Selection selection;
     std::string_view Messages::*text;
     int colour;  // -1: the colour set before the key
   };
   const Case cases[] = {
-      {key::F5, 1, &Messages::selectWorm1, 3},
-      {key::F6, 2, &Messages::selectWorm2, 2},
-      {key::F7, 3, &Messages::selectFeedPoint, -1},
+      {key::F5, Selection::Worm1, &Messages::selectWorm1, 3},
+      {key::F6, Selection::Worm2, &Messages::selectWorm2, 2},
+      {key::F7, Selection::FeedPoint, &Messages::selectFeedPoint, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.selection);
+    SCOPED_TRACE(static_cast<int>(c.selection));
     ProgramRig rig;
     rig.ReadyAsStartUp();
     rig.console.SetTextColor(9);
@@ -109,13 +109,14 @@ constexpr PropertyCase kPropertyCases[] = {
 
 TEST(PropertyKeys, OnASelectedWormWithinAndAtTheBound) {
   for (const PropertyCase& c : kPropertyCases) {
-    for (const std::int16_t selection : {1, 2}) {
+    for (const Selection selection : {Selection::Worm1, Selection::Worm2}) {
       for (const bool atBound : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(c.key[1]) << " selection "
-                                        << selection << (atBound ? " at bound" : " within"));
+        SCOPED_TRACE(testing::Message()
+                     << "key " << static_cast<int>(c.key[1]) << " selection "
+                     << static_cast<int>(selection) << (atBound ? " at bound" : " within"));
         ProgramRig rig;
         rig.ReadyAsStartUp();
-        const WormId w = selection == 1 ? WormId::One : WormId::Two;
+        const WormId w = selection == Selection::Worm1 ? WormId::One : WormId::Two;
         Worm& worm = rig.world.worm(w);
         const Worm otherBefore = rig.world.worm(Other(w));
         rig.world.selection = selection;
@@ -139,9 +140,9 @@ TEST(PropertyKeys, OnASelectedWormWithinAndAtTheBound) {
           EXPECT_EQ(rig.Colour(1, 1), worm.bodyColour);
           EXPECT_TRUE(HasEvent(rig.EventsSince(mark), "PRINT 1 30 "));
           // The panel shows the value after the key.
-          const int column = (selection == 1 ? 57 : 68) + (c.property == &Worm::length      ? 0
-                                                           : c.property == &Worm::thickness ? 3
-                                                                                            : 6);
+          const int column = (w == WormId::One ? 57 : 68) + (c.property == &Worm::length      ? 0
+                                                             : c.property == &Worm::thickness ? 3
+                                                                                              : 6);
           EXPECT_EQ(std::stoi(rig.Text(1, column, 2)), worm.*c.property);
         } else {
           EXPECT_EQ(rig.world.messageText, "");
@@ -180,9 +181,9 @@ TEST(PropertyKeys, WithoutASelectedWormPlaceAFeedPointOfTheKind) {
       {key::F11, RequestKind::Slower, "l21ep21d+", 5},
   };
   for (const Case& c : cases) {
-    for (const std::int16_t selection : {0, 3}) {
-      SCOPED_TRACE(testing::Message()
-                   << "kind " << static_cast<int>(c.kind) << " selection " << selection);
+    for (const Selection selection : {Selection::Nothing, Selection::FeedPoint}) {
+      SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " selection "
+                                      << static_cast<int>(selection));
       ProgramRig rig;
       rig.ReadyAsStartUp();
       rig.world.selection = selection;
@@ -237,7 +238,7 @@ TEST(PropertyKeys, AFeedPointByKeyReplacesTheOneOutAndEndsAChase) {
 TEST(PropertyKeys, FeedPointSignalObeysTheSoundSwitch) {
   ProgramRig rig;
   rig.ReadyAsStartUp();
-  rig.world.soundOn = 0;
+  rig.world.soundOn = false;
   const std::size_t mark = rig.Mark();
   rig.Press(key::F2);
   EXPECT_TRUE(rig.EventsSince(mark, "PLAY").empty());
@@ -247,7 +248,7 @@ TEST(PropertyKeys, FeedPointSignalObeysTheSoundSwitch) {
 // --- Couple ----------------------------------------------------------------------------------
 
 TEST(Couple, DoesNothingWithoutASelectedWorm) {
-  for (const std::int16_t selection : {0, 3}) {
+  for (const Selection selection : {Selection::Nothing, Selection::FeedPoint}) {
     ProgramRig rig;
     rig.ReadyAsStartUp();
     rig.world.selection = selection;
@@ -261,15 +262,16 @@ TEST(Couple, DoesNothingWithoutASelectedWorm) {
 
 TEST(Couple, StartsTheChaseOfTheSelectedWormWithTheSoundOff) {
   struct Case {
-    std::int16_t selection;
+    Selection selection;
     WormId chaser;
     int headColour;
   };
-  for (const Case& c : {Case{1, WormId::One, 13}, Case{2, WormId::Two, 12}}) {
-    SCOPED_TRACE(c.selection);
+  for (const Case& c :
+       {Case{Selection::Worm1, WormId::One, 13}, Case{Selection::Worm2, WormId::Two, 12}}) {
+    SCOPED_TRACE(static_cast<int>(c.selection));
     ProgramRig rig;
     rig.ReadyAsStartUp();
-    rig.world.soundOn = 0;
+    rig.world.soundOn = false;
     rig.world.selection = c.selection;
     const std::size_t mark = rig.Mark();
     rig.Press(key::Zero);
@@ -290,7 +292,7 @@ TEST(Couple, StartsTheChaseOfTheSelectedWormWithTheSoundOff) {
 TEST(Couple, DuringAChaseRestartsItAndWipesTheLastFeedPointArea) {
   ProgramRig rig;
   rig.ReadyAsStartUp();
-  rig.world.selection = 1;
+  rig.world.selection = Selection::Worm1;
   rig.Press(key::Zero);
   rig.Press(key::F6);
   const FeedPoint& fp = rig.world.feedPoint;
@@ -354,8 +356,8 @@ TEST(Stop, FanfareShownPanelTitleRecordAndEnd) {
   InScratchDir scratch;  // the statistics file goes into the current directory
   ProgramRig rig;
   rig.ReadyAsStartUp();
-  rig.world.infoHidden = 1;
-  rig.world.soundOn = 0;
+  rig.world.infoHidden = true;
+  rig.world.soundOn = false;
   rig.console.SetTextColor(2);
   const std::size_t mark = rig.Mark();
 
@@ -363,7 +365,7 @@ TEST(Stop, FanfareShownPanelTitleRecordAndEnd) {
 
   EXPECT_EQ(stop.then, Stop::Then::EndProgram);
   EXPECT_EQ(stop.status, 0);
-  EXPECT_EQ(rig.world.infoHidden, 0);
+  EXPECT_FALSE(rig.world.infoHidden);
   EXPECT_EQ(rig.world.messageText, "DRELs               ");
   const auto events = rig.EventsSince(mark);
   ASSERT_GE(events.size(), 4u);
@@ -385,13 +387,13 @@ TEST(Space, ClearsTheScreenAndTogglesThePanel) {
   RefreshPanel(rig.stage);
 
   rig.Press(key::Space);
-  EXPECT_EQ(rig.world.infoHidden, 1);
+  EXPECT_TRUE(rig.world.infoHidden);
   EXPECT_EQ(Field(rig.console), std::vector<std::uint8_t>(Field(rig.console).size(), 0));
   EXPECT_EQ(rig.Text(1), std::string(80, ' ')) << "no remnant of the panel";
 
   const std::size_t mark = rig.Mark();
   rig.Press(key::Space);
-  EXPECT_EQ(rig.world.infoHidden, 0);
+  EXPECT_FALSE(rig.world.infoHidden);
   EXPECT_TRUE(HasEvent(rig.EventsSince(mark), "PRINT 1 30 "));
   EXPECT_EQ(rig.Text(1, 1, 20), "DRELs 1...          ");
   EXPECT_EQ(rig.Text(1, 42, 12), "Len Rad Spd:");
@@ -422,11 +424,11 @@ TEST(Speed, PlusDoublesUpToTheBuildsBound) {
     ProgramRig rig(*c.build);
     rig.ReadyAsStartUp();
     rig.world.delayCount = c.start;
-    rig.world.delayOn = 0;
+    rig.world.delayOn = false;
     for (const float expected : c.sequence) {
       rig.Press(key::Plus);
       EXPECT_EQ(rig.world.delayCount, expected);
-      EXPECT_EQ(rig.world.delayOn, 1);
+      EXPECT_TRUE(rig.world.delayOn);
     }
     for (int extra = 0; extra < 2; ++extra) {
       rig.Press(key::Plus);
@@ -441,16 +443,16 @@ TEST(Speed, MinusHalvesDownToOneWithTheDelayOff) {
     ProgramRig rig(*build);
     rig.ReadyAsStartUp();
     rig.world.delayCount = 50;
-    rig.world.delayOn = 0;
+    rig.world.delayOn = false;
     for (const float expected : {25.0f, 12.5f, 6.25f, 3.125f, 1.5625f}) {
       rig.Press(key::Minus);
       EXPECT_EQ(rig.world.delayCount, expected);
-      EXPECT_EQ(rig.world.delayOn, 1);
+      EXPECT_TRUE(rig.world.delayOn);
     }
     for (int atOne = 0; atOne < 2; ++atOne) {
       rig.Press(key::Minus);
       EXPECT_EQ(rig.world.delayCount, 1.0f);
-      EXPECT_EQ(rig.world.delayOn, 0);
+      EXPECT_FALSE(rig.world.delayOn);
     }
     EXPECT_EQ(rig.Text(1, 1, 21),
               build == &EnglishBuild() ? "DRELs faster        1" : "DRELs sneller       1");
@@ -465,17 +467,19 @@ TEST(Sound, PeriodTogglesAndTwoRestore) {
   rig.ReadyAsStartUp();
   RefreshPanel(rig.stage);  // leaves colour 7, which the feedback takes
   rig.Press(key::Period);
-  EXPECT_EQ(rig.world.soundOn, 0);
+  EXPECT_FALSE(rig.world.soundOn);
   EXPECT_EQ(rig.Text(1, 1, 21), "DRELs sound OFF      ");
   EXPECT_EQ(rig.Colour(1, 1), 7);
   rig.Press(key::Period);
-  EXPECT_EQ(rig.world.soundOn, 1);
+  EXPECT_TRUE(rig.world.soundOn);
   EXPECT_EQ(rig.Text(1, 1, 21), "DRELs sound ON       ");
 }
 
 // --- Feed point radius and feeding time ------------------------------------------------------
 
-TEST(FeedPointSettings, StopAtTheirBoundsAndStillSpeak) {
+// From the start values (radius 20, feeding time 2 s): one press moves a setting by one, and
+// presses past a bound leave it there and still show it.
+TEST(FeedPointSettings, StepByOneAndStopAtTheirBoundsStillSpeaking) {
   struct Case {
     std::string_view key;
     int presses;
@@ -483,13 +487,13 @@ TEST(FeedPointSettings, StopAtTheirBoundsAndStillSpeak) {
     std::string_view text;
   };
   const Case cases[] = {
-      {key::Right, 25, 40, "DRELs feedpoint R40  "},
-      {key::Left, 15, 10, "DRELs feedpoint R10  "},
-      {key::Up, 12, 10, "DRELs feeding 10s    "},
-      {key::Down, 5, 1, "DRELs feeding  1s    "},
+      {key::Right, 1, 21, "DRELs feedpoint R21  "},  {key::Left, 1, 19, "DRELs feedpoint R19  "},
+      {key::Up, 1, 3, "DRELs feeding  3s    "},      {key::Down, 1, 1, "DRELs feeding  1s    "},
+      {key::Right, 25, 40, "DRELs feedpoint R40  "}, {key::Left, 15, 10, "DRELs feedpoint R10  "},
+      {key::Up, 12, 10, "DRELs feeding 10s    "},    {key::Down, 5, 1, "DRELs feeding  1s    "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(testing::Message() << c.text << " after " << c.presses);
     ProgramRig rig;
     rig.ReadyAsStartUp();
     const std::size_t mark = rig.Mark();
@@ -499,23 +503,6 @@ TEST(FeedPointSettings, StopAtTheirBoundsAndStillSpeak) {
     EXPECT_EQ(rig.EventsSince(mark, "PRINT 1 1 ").size(), static_cast<std::size_t>(c.presses));
     EXPECT_EQ(rig.Text(1, 1, 21), c.text);
   }
-}
-
-TEST(FeedPointSettings, OneStepEachWithinTheBounds) {
-  ProgramRig rig;
-  rig.ReadyAsStartUp();
-  rig.Press(key::Right);
-  EXPECT_EQ(rig.world.feedPoint.radius, 21);
-  EXPECT_EQ(rig.Text(1, 1, 21), "DRELs feedpoint R21  ");
-  rig.Press(key::Left);
-  rig.Press(key::Left);
-  EXPECT_EQ(rig.world.feedPoint.radius, 19);
-  rig.Press(key::Up);
-  EXPECT_EQ(rig.world.feedPoint.feedingTime, 3.0f);
-  EXPECT_EQ(rig.Text(1, 1, 21), "DRELs feeding  3s    ");
-  rig.Press(key::Down);
-  rig.Press(key::Down);
-  EXPECT_EQ(rig.world.feedPoint.feedingTime, 1.0f);
 }
 
 // --- A key during a meal ---------------------------------------------------------------------
@@ -538,14 +525,14 @@ TEST(KeyPhase, AKeyDuringAMealIsLost) {
   rig.console.keys().Push(key::F5);
   MainCyclePass(rig.stage);
   EXPECT_TRUE(rig.console.keys().Empty()) << "the key was read";
-  EXPECT_EQ(rig.world.selection, 0);
+  EXPECT_EQ(rig.world.selection, Selection::Nothing);
 
   for (int pass = 0; pass < 1000 && rig.world.feedState == FeedState::Busy; ++pass) {
     MainCyclePass(rig.stage);
   }
   ASSERT_NE(rig.world.feedState, FeedState::Busy) << "the meal ended";
   EXPECT_EQ(one.length, 18);
-  EXPECT_EQ(rig.world.selection, 0) << "the key does not act when the meal ends";
+  EXPECT_EQ(rig.world.selection, Selection::Nothing) << "the key does not act when the meal ends";
 }
 
 }  // namespace

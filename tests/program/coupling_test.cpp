@@ -60,7 +60,7 @@ const ShareCase kShares[] = {
 
 TEST(ExchangeGenes, EvensOutOneUnitAtATime) {
   for (const ShareCase& c : kShares) {
-    for (std::int16_t soundOn : {0, 1}) {
+    for (const bool soundOn : {false, true}) {
       SCOPED_TRACE(c.name);
       ProgramRig rig;
       rig.ReadyStraight();
@@ -117,7 +117,7 @@ TEST(StartCoupling, SoundsTheFanfareAndSendsTheChaser) {
   for (WormId w : {WormId::One, WormId::Two}) {
     ProgramRig rig;
     rig.ReadyStraight();
-    rig.world.infoHidden = 0;
+    rig.world.infoHidden = false;
     StartCoupling(rig.stage, w);
     EXPECT_EQ(rig.Plays(tune::Fanfare), 1);  // with the sound off
     EXPECT_EQ(rig.world.messageText, "DRELs coupling      ");
@@ -157,7 +157,7 @@ TEST(Repel, ScreamsStepsAsideOrJitters) {
     for (float u : {0.0f, 0.5f, 0.99999994f}) {
       ProgramRig rig;
       rig.ReadyStraight();
-      rig.world.soundOn = 1;
+      rig.world.soundOn = true;
       rig.world.feedPoint.radius = c.radius;
       Worm& worm = rig.worm(c.w);
       worm.heading = kRight;
@@ -189,7 +189,7 @@ TEST(Repel, ScreamsStepsAsideOrJitters) {
 TEST(MainCyclePass, TheChaserIsNeverRepelledTheChasedOneIs) {
   ProgramRig rig;
   rig.ReadyStraight();
-  rig.world.soundOn = 1;
+  rig.world.soundOn = true;
   rig.world.feedState = FeedState::FeedPointOut;
   rig.world.melody = tune::CouplingMelody;
   Worm& one = rig.worm(WormId::One);

@@ -128,7 +128,7 @@ TEST(PlaceFeedPoint, CentreIsNearestWithHalvesToEven) {
 }
 
 TEST(PlaceFeedPoint, ShowsAWhiteOutlineAndTheHiddenMessage) {
-  for (std::int16_t soundOn : {0, 1}) {
+  for (const bool soundOn : {false, true}) {
     ProgramRig rig;
     rig.ReadyStraight();
     rig.world.soundOn = soundOn;
@@ -138,7 +138,7 @@ TEST(PlaceFeedPoint, ShowsAWhiteOutlineAndTheHiddenMessage) {
     EXPECT_EQ(rig.Colour(1, 1), 15);
     EXPECT_EQ(rig.Pixel(340, 240), 15);
     EXPECT_EQ(rig.Pixel(320, 240), 0);  // not filled yet
-    EXPECT_EQ(rig.Plays(tune::FeedPointPlaced), soundOn);
+    EXPECT_EQ(rig.Plays(tune::FeedPointPlaced), soundOn ? 1 : 0);
   }
 }
 
@@ -161,7 +161,7 @@ TEST(PlaceFeedPoint, ACentreOffTheScreenIsDrawnClippedAndReached) {
   for (const PlaceCase& c : kOff) {
     ProgramRig rig;
     rig.ReadyStraight();
-    rig.world.soundOn = 1;
+    rig.world.soundOn = true;
     rig.world.melody = tune::Kind[0];
     rig.console.ScriptRandom({c.u, c.v});
     PlaceFeedPoint(rig.stage);
@@ -289,7 +289,7 @@ TEST(EraseFeedPoint, BlanksOneAndAFifteenthRadiusAroundTheCentre) {
 TEST(FinishEating, ErasesAppliesAndRestoresTheTitle) {
   ProgramRig rig;
   rig.ReadyStraight();
-  rig.world.infoHidden = 1;
+  rig.world.infoHidden = true;
   rig.world.titleText = EnglishBuild().text.blankTitle;
   rig.console.MoveCursor(1, 1);
   rig.console.PrintText("DRELs longer        ");
@@ -344,7 +344,7 @@ TEST(MainCyclePass, ARadiusChangedWhileOutRulesTheMealAndLeavesTheOldOutline) {
 TEST(MainCyclePass, EachPassWithinReachPutsAContestMark) {
   ProgramRig rig;
   rig.ReadyStraight();
-  rig.world.soundOn = 1;
+  rig.world.soundOn = true;
   rig.world.melody = tune::Kind[0];
   FeedPoint& fp = rig.world.feedPoint;
   fp.x = 320, fp.y = 240;

@@ -30,7 +30,7 @@ TEST(DelayPass, WaitsTheWholeDelayCountInFiveHundredthsOfASecond) {
 }
 
 TEST(MainCyclePass, WaitsOnlyWhileTheDelayIsOn) {
-  for (std::int16_t delayOn : {0, 1}) {
+  for (const bool delayOn : {false, true}) {
     ProgramRig rig;
     rig.ReadyStraight();
     rig.world.delayOn = delayOn;
@@ -62,17 +62,17 @@ TEST(MainCyclePass, AKeyWhileAWormEatsIsReadAndLost) {
   rig.host.PressKeyAt(rig.host.Elapsed(), key::F5);
   MainCyclePass(rig.stage);
   EXPECT_EQ(rig.world.keyText, key::F5);
-  EXPECT_EQ(rig.world.selection, 0);
+  EXPECT_EQ(rig.world.selection, Selection::Nothing);
   rig.host.Advance(2.5);
   MainCyclePass(rig.stage);  // the meal ends
   MainCyclePass(rig.stage);
   EXPECT_EQ(rig.world.feedState, FeedState::NoFeedPoint);
-  EXPECT_EQ(rig.world.selection, 0);
+  EXPECT_EQ(rig.world.selection, Selection::Nothing);
   EXPECT_TRUE(rig.console.keys().Empty());
 }
 
 TEST(MainCyclePass, TheLastPassOfAMealAppliesShowsTheTitleAndRoams) {
-  for (std::int16_t infoHidden : {0, 1}) {
+  for (const bool infoHidden : {false, true}) {
     ProgramRig rig;
     rig.ReadyStraight();
     rig.world.infoHidden = infoHidden;

@@ -124,7 +124,7 @@ TEST(SeekStep, MovesClaimsAndArrives) {
 }
 
 TEST(SeekStep, ArrivalShowsTheKindAndStartsTheMeal) {
-  for (std::int16_t soundOn : {0, 1}) {
+  for (const bool soundOn : {false, true}) {
     ProgramRig rig;
     rig.ReadyStraight();
     rig.world.soundOn = soundOn;
@@ -144,7 +144,7 @@ TEST(SeekStep, ArrivalShowsTheKindAndStartsTheMeal) {
     EXPECT_EQ(two.bodyColour, 7);  // bad food
     EXPECT_EQ(fp.eatenRadius, 20);
     EXPECT_GE(rig.world.eventStart, before);
-    EXPECT_EQ(rig.Plays("o2o2o2l21fp21c"), soundOn);
+    EXPECT_EQ(rig.Plays("o2o2o2l21fp21c"), soundOn ? 1 : 0);
     EXPECT_EQ(rig.Text(1, 1, 20), "DRELs thinner       ");
     EXPECT_EQ(rig.Colour(1, 1), 9);
     EXPECT_EQ(rig.Pixel(300, 300), 9);  // the disc filled with the kind's colour

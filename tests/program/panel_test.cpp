@@ -30,7 +30,7 @@ TEST(Panel, ShownLayoutAndColours) {
     EXPECT_EQ(rig.Colour(1, c.column), c.colour) << "column " << c.column;
   }
   EXPECT_EQ(rig.Colour(1, 21), 0) << "columns 21 to 29 are not printed";
-  EXPECT_EQ(rig.console.textColour(), 7) << "the colour left behind";
+  EXPECT_EQ(rig.console.textColor(), 7) << "the colour left behind";
   EXPECT_NEAR(rig.world.elapsedSeconds, 125, 0.1);
 }
 
@@ -40,7 +40,7 @@ TEST(Panel, HiddenBlanksColumns35To79Only) {
   rig.console.SetTextColor(4);
   rig.console.MoveCursor(1, 1);
   rig.console.PrintText(std::string(80, 'X'));
-  rig.world.infoHidden = 1;
+  rig.world.infoHidden = true;
   rig.world.messageText = "DRELs 2...          ";
   rig.world.elapsedSeconds = 77;
   rig.host.Advance(300);

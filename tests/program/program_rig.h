@@ -63,8 +63,8 @@ struct ProgramRig {
     world.delayCountMax = stage.build.delayCountMax;
     world.delayCount = 50;
     world.delayRounds = 1;
-    world.soundOn = 0;
-    world.infoHidden = 1;
+    world.soundOn = false;
+    world.infoHidden = true;
     world.feedThreshold = 2.0f;
     LayStraight(WormId::One, 440, 240, kRight);
     LayStraight(WormId::Two, 200, 240, kLeft);
@@ -80,8 +80,8 @@ struct ProgramRig {
     CalibrateDelay(stage);
     LayOutBody(stage, WormId::One);
     LayOutBody(stage, WormId::Two);
-    world.soundOn = 1;
-    world.infoHidden = 0;
+    world.soundOn = true;
+    world.infoHidden = false;
   }
 
   // Entries 0 to length from (x, y), one stretch apart along `heading`, which the worm keeps.

@@ -89,7 +89,7 @@ TEST(PropertyChange, AtTheLimitTheVerdictEndsTheWorld) {
       EXPECT_EQ(rig.Colour(1, 1), i == 0 ? 3 : 2);
       EXPECT_EQ(worm.*c.property, c.limit);
       EXPECT_EQ(worm.bodyX, before.bodyX);
-      EXPECT_EQ(rig.world.infoHidden, 0);
+      EXPECT_FALSE(rig.world.infoHidden);
       EXPECT_EQ(rig.Plays(tune::Fanfare), 1);
     }
   }
@@ -102,7 +102,7 @@ TEST(PropertyChange, JustInsideTheLimitChangesByOneAndRedraws) {
       SCOPED_TRACE(std::string(c.name) + " of worm " + std::to_string(i + 1));
       ProgramRig rig;
       rig.ReadyStraight();
-      rig.world.infoHidden = 0;
+      rig.world.infoHidden = false;
       Worm& worm = rig.worm(w);
       worm.*c.property = static_cast<std::int16_t>(c.limit - c.delta);
       rig.LayStraight(w, 100 + 300 * i, 150, kDown);

@@ -21,22 +21,22 @@ struct CalibrationCase {
   double clockReadCost;  // virtual seconds per clock read
   double startTimeOfDay;
   float delayRounds;
-  std::int16_t delayOn;
+  bool delayOn;
   bool countsTheWholeSecond;  // near a threshold; otherwise a short stretch and a sleep
 };
 
 // A clock read every `cost` seconds gives about 1 / cost - 1 reads within the second.
 const CalibrationCase kCalibration[] = {
-    {"slow machine, 799 reads", 1.0 / 800, 1.0, 1, 0, true},
-    {"1199 reads", 1.0 / 1200, 1.0, 2, 1, true},
-    {"the headless host's 3999 reads", 0.00025, 12 * 3600.0, 7, 1, true},
-    {"9899 reads, still near the thresholds", 1.0 / 9900, 1.0, 19, 1, true},
-    {"10099 reads", 1.0 / 10100, 1.0, 20, 1, false},
-    {"fast machine, 123455 reads", 1.0 / 123456, 1.0, 246, 1, false},
-    {"fast machine, late in the day", 1.0 / 123456, 86399.0 - 60, 246, 1, false},
-    {"second across midnight", 1.0 / 1200, 86399.5, 2, 1, true},
-    {"fast machine, across midnight", 1.0 / 123456, 86399.5, 246, 1, false},
-    {"fast machine, the stretch across midnight", 1.0 / 123456, 86399.99, 246, 1, true},
+    {"slow machine, 799 reads", 1.0 / 800, 1.0, 1, false, true},
+    {"1199 reads", 1.0 / 1200, 1.0, 2, true, true},
+    {"the headless host's 3999 reads", 0.00025, 12 * 3600.0, 7, true, true},
+    {"9899 reads, still near the thresholds", 1.0 / 9900, 1.0, 19, true, true},
+    {"10099 reads", 1.0 / 10100, 1.0, 20, true, false},
+    {"fast machine, 123455 reads", 1.0 / 123456, 1.0, 246, true, false},
+    {"fast machine, late in the day", 1.0 / 123456, 86399.0 - 60, 246, true, false},
+    {"second across midnight", 1.0 / 1200, 86399.5, 2, true, true},
+    {"fast machine, across midnight", 1.0 / 123456, 86399.5, 246, true, false},
+    {"fast machine, the stretch across midnight", 1.0 / 123456, 86399.99, 246, true, true},
 };
 
 // Counts the clock reads of the headless host it passes everything to.
@@ -128,7 +128,7 @@ TEST(InitWorldValues, SetsTheSharedStartValues) {
   EXPECT_FLOAT_EQ(w.feedThreshold, 0.95f);
   EXPECT_FLOAT_EQ(w.coupleThreshold, 0.97f);
   EXPECT_EQ(w.delayCount, 1);
-  EXPECT_EQ(w.delayOn, 0);
+  EXPECT_FALSE(w.delayOn);
   const int colours[2][2] = {{3, 13}, {2, 12}};
   const int tails[2][2] = {{440, 240}, {200, 240}};
   for (int i = 0; i < 2; ++i) {

@@ -102,7 +102,7 @@ void InvariantWatch::CheckFirstPassEntries(const Worm& worm, std::string_view na
 void InvariantWatch::CheckSpareEntries(const World& world, WormId w, std::string_view name) {
   const Worm& worm = world.worm(w);
   const Worm& before = previous_.worm(w);
-  const int selected = w == WormId::One ? 1 : 2;
+  const Selection selected = w == WormId::One ? Selection::Worm1 : Selection::Worm2;
   const bool lengthKey =
       world.selection == selected && (world.keyText == key::F1 || world.keyText == key::F9);
   if (lengthKey) return;
