@@ -7,6 +7,13 @@
 namespace drels {
 
 ClockReading KitHost::ReadClocks() {
+  // The first picture at once: a program that draws and then only reads the clock for a while
+  // (a screen saver's start, which measures the machine's speed before its first wait) shows
+  // it before this reading, so the reading's count starts after the frame.
+  if (!shownFirst_ && changes_.Pending()) {
+    Present(Now());
+    shownFirst_ = !changes_.Pending();
+  }
   const ClockReading now = ReadPlatformClocks();
   if (rhythm_.Due(now.steadySeconds)) HandleEvents();
   return now;

@@ -20,7 +20,8 @@ namespace drels {
 // until its end, a key when it waits for one, the next frame that is due or the sound device's
 // own next task, whichever comes first, and handles the platform's events and shows the changed
 // picture each time it wakes; a tune waits until it has sounded, with its grace; a clock
-// reading handles events every few milliseconds; a span the program asks for is held to a day.
+// reading handles events every few milliseconds, and shows the very first picture as soon as
+// there is one; a span the program asks for is held to a day.
 class KitHost : public Host {
  public:
   Terminal& terminal() final { return terminal_; }
@@ -62,6 +63,7 @@ class KitHost : public Host {
   Terminal terminal_;
   PictureChanges changes_{terminal_.screen};
   EventRhythm rhythm_;
+  bool shownFirst_ = false;  // a frame has gone to the display
 };
 
 }  // namespace drels

@@ -185,6 +185,21 @@ TEST(KitHost, AClockReadingLooksAtTheEventsEveryFewMilliseconds) {
   EXPECT_EQ(host.eventLooks, 16) << "at 6, 12, ... 96 ms: the first reading 5 ms on or more";
 }
 
+TEST(KitHost, TheFirstPictureIsShownBeforeAClockReadingAndLaterOnesAtWaits) {
+  FakePlatform host;
+  host.ReadClocks();
+  EXPECT_EQ(host.frames, 0) << "nothing drawn yet";
+  host.Draw();
+  host.ReadClocks();
+  EXPECT_EQ(host.frames, 1) << "the title, before a count of clock readings begins";
+  host.Tick(milliseconds(100));
+  host.Draw();
+  host.ReadClocks();
+  EXPECT_EQ(host.frames, 1) << "later pictures wait for a wait or a key poll";
+  host.PumpEvents();
+  EXPECT_EQ(host.frames, 2);
+}
+
 TEST(KitHost, ATuneLastsUntilItHasSoundedWithinItsGrace) {
   struct Case {
     const char* what;
