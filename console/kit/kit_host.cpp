@@ -5,6 +5,12 @@
 #include "console/kit/wait_loop.h"
 
 namespace drels {
+namespace {
+
+// How late the sound device's own task may come, to fall on a wake-up the wait has anyway.
+constexpr Span kDeviceTaskSlack = std::chrono::milliseconds(250);
+
+}  // namespace
 
 ClockReading KitHost::ReadClocks() {
   // The first picture at once: a program that draws and then only reads the clock for a while
@@ -47,9 +53,15 @@ bool KitHost::StartProgramFile(std::string_view /*name*/, std::string& error) {
 void KitHost::WaitUntil(SteadyTime end, const std::function<bool()>& done) {
   SleepUntil(
       end, done, [this] { PumpEvents(); }, [this] { return Now(); },
-      [this] {
+      [this, end] {
         SteadyTime wake = NextFrameDue();
-        if (const SoundDevice* sound = Sound()) wake = std::min(wake, sound->TickDue());
+        // The device's own task (closing it after a tune) waits for the wait's end when that
+        // comes soon after: a wake-up of its own for each tune would cost more than the device
+        // open a little longer.
+        if (const SoundDevice* sound = Sound();
+            sound != nullptr && sound->TickDue() < end - kDeviceTaskSlack) {
+          wake = std::min(wake, sound->TickDue());
+        }
         return wake;
       },
       [this](Span span) { SleepFor(span); });

@@ -40,9 +40,12 @@ class FakeSound final : public SoundDevice {
   }
   void Finish(SteadyTime now) override { finishedAt = now; }
   void Clear() override { cleared = true; }
-  void Tick(SteadyTime /*now*/) override {}
-  SteadyTime TickDue() const override { return SteadyTime::max(); }
+  void Tick(SteadyTime now) override {
+    if (now >= tickDue) tickDue = SteadyTime::max();
+  }
+  SteadyTime TickDue() const override { return tickDue; }
 
+  SteadyTime tickDue = SteadyTime::max();  // the device's own task (closing), when due
   Span lag{};
   bool signals = false;
   bool refuses = false;
@@ -234,6 +237,17 @@ TEST(KitHost, ATuneLastsUntilItHasSoundedWithinItsGrace) {
     EXPECT_LE(host.now(), SteadyTime(length + c.lasts + milliseconds(2)));
     EXPECT_EQ(host.sound().finishedAt.has_value(), c.finished);
   }
+}
+
+TEST(KitHost, TheDevicesOwnTaskWakesAWaitOnlyWhenItsEndIsFarOff) {
+  FakePlatform host;
+  host.sound().tickDue = SteadyTime(milliseconds(100));
+  host.Wait(0.3, false);
+  EXPECT_EQ(host.sleeps, 1) << "closing can wait for the end 200 ms later";
+  EXPECT_EQ(host.sound().tickDue, SteadyTime::max()) << "and is done then";
+  host.sound().tickDue = host.now() + milliseconds(100);
+  host.Wait(2.0, false);
+  EXPECT_EQ(host.sleeps, 3) << "a wake-up for it within a long wait";
 }
 
 TEST(KitHost, ATuneThatSoundsInTimeCostsOneSleep) {
