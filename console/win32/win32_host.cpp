@@ -234,6 +234,11 @@ class Win32Desktop final : public Win32Host {
         return 0;
       case WM_QUERYENDSESSION:
         return TRUE;
+      case WM_ACTIVATEAPP:
+        // A screen saver ends when another program takes the focus, as Windows' own savers do:
+        // the keys typed from then on are meant for that program, not for a window nobody sees.
+        if (kind_ == Kind::Saver && w == FALSE) userActive_ = true;
+        break;
       case WM_ENDSESSION:
         // Windows may end the process at any moment once this returns: the line is said now.
         if (w != 0 && !sessionEnds_) {

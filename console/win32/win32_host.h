@@ -24,8 +24,8 @@ class Win32Host : public KitHost {
   // status of its own). No window: nullptr and the reason in `error`.
   static std::unique_ptr<Win32Host> Open(const std::string& name, std::string& error);
   // A screen saver full screen on the primary monitor, above every other window, without the
-  // mouse pointer, silent: a key, a click or a real movement of the mouse ends it with
-  // status 0, as any Windows screen saver.
+  // mouse pointer, silent: a key, a click, a real movement of the mouse or another program
+  // taking the focus ends it with status 0, as any Windows screen saver.
   static std::unique_ptr<Win32Host> OpenSaver(const std::string& name, std::string& error);
   // A screen saver in the preview of the Screen Saver settings: a window of its own filling
   // `parent`, silent, reading no keys; ended with status 0 when `parent` goes.

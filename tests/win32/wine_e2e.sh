@@ -9,7 +9,8 @@
 #              55-character record with CR LF and the program ends with status 0
 #   restart    Alt+Enter makes a 1280x960 window of drels2's full screen; its next world keeps a
 #              key that waits, in the same window, still a window; closing it ends drels2
-#   saver      drels_e.scr /s starts straight in a world, writes no file, and a key ends it
+#   saver      drels_e.scr /s starts straight in a world, writes no file, and a key ends it;
+#              so does another program taking the focus
 #   settings   drels_e.scr /c shows a box saying that there is nothing to set; Enter closes it
 #              and the saver ends with status 0
 #   preview    drels_e.scr /p HWND makes its window in a small one made by the test, filling it,
@@ -317,6 +318,20 @@ case_saver() {
   [[ ! -e DRELS.txt ]] || fail "the saver wrote DRELS.txt"
   [[ ! -s stderr ]] || fail "the saver wrote to stderr"
   echo "  a key ended it with status 0; no statistics file"
+  # Another program taking the focus ends it too: the keys typed then are that program's.
+  start "$cross/app/win32/drels_e.scr" /s
+  window_up no-click
+  wine notepad >/dev/null 2>&1 &
+  local notepad=$!
+  wait_for 60 ended || {
+    kill "$notepad" 2>/dev/null || true
+    fail "the saver still runs 60 s after another program took the focus"
+  }
+  await_end 5
+  kill "$notepad" 2>/dev/null || true
+  wait "$notepad" 2>/dev/null || true
+  [[ $status -eq 0 ]] || fail "losing the focus ended the saver with status $status, not 0"
+  echo "  another program took the focus: it ended with status 0"
 }
 
 case_settings() {
