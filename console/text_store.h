@@ -51,6 +51,11 @@ class TextStore {
                                                        std::string& error) = 0;
   // `name` as messages give it, so that they say where the file is.
   virtual std::string WhereIs(const std::string& name) = 0;
+  // Moves the store to the place the platform keeps a user's own files (Windows' Documents
+  // folder) when the current directory itself cannot be written: true once it has; false
+  // where the directory can be written (the trouble is the file's), or the platform has no
+  // such place or it cannot be found (the reason in `error`).
+  virtual bool MoveToUsersFolder(std::string& /*error*/) { return false; }
 };
 
 // Appends `line` (its line end included) to `file`, whole or not at all, on a line of its own:

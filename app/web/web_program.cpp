@@ -12,7 +12,7 @@ int RunWebProgram(const Build& build, const char* programName) {
   return RunOnHost<WebHost>(
       build, programName,
       [programName](std::string& /*error*/) { return WebHost::Open(programName); },
-      [](WebHost& host, int status) { host.ProgramEnded(status); });
+      [](WebHost& host, int status) { host.ProgramEnded(status); }, RecordCheck::ByTheHost);
 }
 
 }  // namespace drels

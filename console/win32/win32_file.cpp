@@ -1,5 +1,8 @@
 #include "console/win32/win32_file.h"
 
+#include <knownfolders.h>
+#include <shlobj.h>
+
 #include <vector>
 
 #include "console/win32/win32_text.h"
@@ -150,12 +153,45 @@ void WindowsAppendFile::Abandon() {
   Close(ignored);
 }
 
-std::unique_ptr<StoredFile> WindowsDirectoryStore::OpenForAppending(const std::string& name,
-                                                                    std::string& error) {
-  return WindowsAppendFile::Open(name, error);
+std::string WindowsDirectoryStore::PathOf(const std::string& name) const {
+  return folder_.empty() ? name : folder_ + "\\" + name;
 }
 
-std::string WindowsDirectoryStore::WhereIs(const std::string& name) {
+std::unique_ptr<StoredFile> WindowsDirectoryStore::OpenForAppending(const std::string& name,
+                                                                    std::string& error) {
+  return WindowsAppendFile::Open(PathOf(name), error);
+}
+
+bool WindowsDirectoryStore::MoveToUsersFolder(std::string& error) {
+  if (!folder_.empty()) return false;  // moved already
+  // A file of its own in the current directory, gone when closed: whether the folder itself
+  // may be written.
+  const std::wstring probe = L"DRELs-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    error = "the folder can be written";
+    return false;
+  }
+  if (GetLastError() != ERROR_ACCESS_DENIED) {
+    error = SystemMessage(GetLastError());
+    return false;
+  }
+  PWSTR documents = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents);
+  if (FAILED(result) || documents == nullptr) {
+    error = "no Documents folder: " + SystemMessage(static_cast<DWORD>(result));
+    if (documents != nullptr) CoTaskMemFree(documents);
+    return false;
+  }
+  folder_ = Utf8Of(documents);
+  CoTaskMemFree(documents);
+  return true;
+}
+
+std::string WindowsDirectoryStore::WhereIs(const std::string& given) {
+  const std::string name = PathOf(given);
   const std::wstring wide = WideOf(name);
   const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (length == 0) return name + " in the current directory";

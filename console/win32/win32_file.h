@@ -38,12 +38,21 @@ class WindowsAppendFile final : public StoredFile {
 };
 
 // The files of the current directory.
+// The files of the current directory, or, once moved there, of the user's Documents folder.
 class WindowsDirectoryStore final : public TextStore {
  public:
   std::unique_ptr<StoredFile> OpenForAppending(const std::string& name,
                                                std::string& error) override;
   // The full path.
   std::string WhereIs(const std::string& name) override;
+  // To the Documents folder, for a program started in a folder it may not write (inside
+  // Program Files, say).
+  bool MoveToUsersFolder(std::string& error) override;
+
+ private:
+  std::string PathOf(const std::string& name) const;
+
+  std::string folder_;  // UTF-8; empty: the current directory
 };
 
 }  // namespace drels

@@ -5,7 +5,8 @@
 # program ends at once and the statistics file holds only whole lines), "DRELS.txt" a FIFO
 # (refused, and SIGTERM still ends the program at once), the wall clock stepped during a world
 # (a change of daylight saving time, NTP setting it back or on: the minutes of the world stay
-# those the world lasted), and the Dutch build's own program file removed before its restart.
+# those the world lasted), the Dutch build's own program file removed before its restart, and a
+# current directory it may not write (said at the start).
 # usage: faults_desktop.sh DRELS_E DRELS2 LIMIT_MS DRELS_E_TRIAL
 # DRELS2, DRELS_E_TRIAL: drels2 and drels_e in their trial build (tests/e2e/trial_build.h), in
 # which nothing comes by chance: the keys alone end their worlds, at once; the faults met before a
@@ -159,6 +160,16 @@ for audio in "SDL_AUDIODRIVER=no_such_driver" "SDL_AUDIODRIVER=alsa AUDIODEV=no_
     fail "no audio device ($audio): not said once in the program's own line"
   end_by term 130 "silent ($audio), on the about screen"
 done
+
+# --- A folder it may not write: said at the start, before any world --------------------------
+# /sys takes no new file from anyone, root included.
+(cd /sys && exec env SDL_AUDIODRIVER=dummy DRELS_REPORT_FIRST_FRAME=1 "$drels_e" 2>"$work/err") &
+pid=$!
+cd "$work"
+wait_for 30 grep -q '^first frame at' "$work/err" || fail "started in /sys: no first frame"
+grep -qx 'drels_e: /sys/DRELS.txt cannot be written (.*); the records of the worlds will not be kept' \
+  "$work/err" || fail "started in /sys: no line at the start that the records will not be kept"
+end_by term 130 "started where it may not write"
 
 # --- During a tune: the opening fanfare sounds as the first frame shows -------------------------
 for way in term close; do

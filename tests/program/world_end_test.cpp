@@ -244,7 +244,7 @@ TEST(RunProgram, EnterEndsTheProgramAfterTheRecord) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.error, "");
   const std::string record = dir.Read("DRELS.txt");
-  EXPECT_EQ(record.size(), 57u);
+  EXPECT_EQ(record.size(), kRecordBytes);
   EXPECT_EQ(record.substr(0, 11), "12-21-1995,");
   EXPECT_EQ(record.substr(20, 4), "  1 ");  // the first minute has passed
   EXPECT_EQ(record.substr(55), "\r\n");

@@ -28,6 +28,8 @@
 #              program at once with status 130, the end of the session at once
 #   file       the statistics file on Wine's file system (tests/win32/file_probe.cpp): lines
 #              whole, two openings at once, a short write taken back, not over another's line
+#   documents  drels_e.exe started in a folder it may not write says so at the start and puts
+#              the world's record in the user's Documents folder
 #   installer  the installer (silent) puts the programs in Program Files and the savers in the
 #              system folder, and its uninstaller removes them
 # usage: wine_e2e.sh CROSS_BUILD_DIR DRELS_HEADLESS [CASE...]
@@ -37,7 +39,7 @@ cross=$(realpath "$1")
 headless=$(realpath "$2")
 shift 2
 cases=("$@")
-[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver settings preview keys sound faults file installer)
+[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver settings preview keys sound faults documents file installer)
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 # shellcheck source=tests/e2e/desktop_steps.sh
 source "$here/../e2e/desktop_steps.sh"
@@ -494,6 +496,36 @@ case_faults() {
   await_end 30
   tr -d '\r' <stderr | grep -qx 'key_probe: interrupted' || fail "the end of the session said nothing"
   echo "  Ctrl+Break: status 130; the end of the session: ended at once, interrupted"
+}
+
+case_documents() {
+  # Started in a folder it may not write (even as root: /sys refuses new files to everyone), it
+  # says at the start where the records go instead, and the world's record goes there.
+  cd "$work"
+  rm -rf "$work/case"
+  mkdir -p "$work/case"
+  (cd /sys && exec wine "$cross/tests/win32/drels_e_probe.exe") \
+    >"$work/case/stdout" 2>"$work/case/stderr" &
+  pid=$!
+  cd "$work/case"
+  window_up
+  local said=""
+  said_where() {
+    said=$(tr -d '\r' <stderr | sed -n 's/^drels_e: .*DRELS\.txt cannot be written (.*); the records of the worlds go to \(.*\)$/\1/p')
+    [[ -n $said ]]
+  }
+  wait_for 30 said_where || fail "no line at the start saying where the records go"
+  local there
+  there=$(wine winepath -u "$said" 2>/dev/null | tr -d '\r')
+  [[ -n $there ]] || fail "the records' place $said is no file of this machine"
+  rm -f "$there"
+  into_world
+  press_keys Return
+  await_end 30
+  [[ $status -eq 0 ]] || fail "Enter ended it with status $status, not 0"
+  [[ $(wc -c <"$there" 2>/dev/null) -eq 57 ]] || fail "no 57-byte record in $said ($there)"
+  rm -f "$there"
+  echo "  started in a folder it may not write: said so, and the record went to $said"
 }
 
 case_file() {
