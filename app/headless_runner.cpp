@@ -187,7 +187,9 @@ bool TakesValue(const std::string& flag) {
 
 std::string Quoted(const std::string& text) {
   constexpr std::size_t kLongest = 160;  // two lines of a terminal
-  return "\"" + Printable(text, kLongest) + "\"";
+  std::size_t left = 0;
+  const std::string shown = "\"" + Printable(text, kLongest, &left) + "\"";
+  return left == 0 ? shown : shown + " (and " + std::to_string(left) + " bytes more)";
 }
 
 bool KeyTextForName(const std::string& name, std::string& keyText) {

@@ -25,7 +25,7 @@ bool ContinuesACharacter(unsigned char c) {
 
 }  // namespace
 
-std::string Printable(std::string_view text, std::size_t longest) {
+std::string Printable(std::string_view text, std::size_t longest, std::size_t* left) {
   std::string shown;
   std::size_t used = 0;
   for (; used < text.size() && shown.size() < longest; ++used) {
@@ -37,7 +37,11 @@ std::string Printable(std::string_view text, std::size_t longest) {
     --used;
     shown.pop_back();
   }
-  if (used < text.size()) shown += " (and " + std::to_string(text.size() - used) + " bytes more)";
+  if (left != nullptr) {
+    *left = text.size() - used;
+  } else if (used < text.size()) {
+    shown += " (and " + std::to_string(text.size() - used) + " bytes more)";
+  }
   return shown;
 }
 
