@@ -371,6 +371,8 @@ int RunHeadless(const RunnerOptions& options) {
   if (!options.wav.empty()) report(host.WriteWav(wav.file, error));
   if (!options.gif.empty()) {
     host.Present();  // the last change, if it was not shown yet
+    // A run too short to show a frame still gives the GIF its one picture, the screen as it is.
+    capture.OnFrame(console.screen(), {}, host.Elapsed());
     report(capture.Finish(host.Elapsed(), error));
   }
   return status;

@@ -39,6 +39,11 @@ last=$(ls "$work"/1/frame-*.png | tail -n 1)
 differing=$(compare -metric AE "$last" "$work/1/shot.png" null: 2>&1) || true
 [[ "$differing" == 0 ]] || fail "the GIF's last frame differs from the screenshot in $differing pixels"
 
+# A run too short for a frame gives the GIF the one picture there is.
+"$runner" --until 0.0005 --dir "$work/1" --gif "$work/1/short.gif" || fail "the short GIF run exited with $?"
+[[ $(identify "$work/1/short.gif" 2>&1 | wc -l) -eq 1 ]] ||
+  fail "the short run's GIF holds no picture: $(identify "$work/1/short.gif" 2>&1)"
+
 # A GIF that cannot be written: status 1, the reason with the path, and no file.
 set +e
 "$runner" --until 5 --gif "$work/no-such-dir/run.gif" 2>"$work/err"
