@@ -238,8 +238,13 @@ const std::vector<int>& EndingSignals() {
 SignalCleanup::SignalCleanup() {
   sigemptyset(&signals_);
   for (int signal : EndingSignals()) {
+    // Only a signal that would end the process: not one ignored (as nohup leaves SIGHUP) or
+    // handled (as a profiler handles SIGPROF).
     struct sigaction current {};
-    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    if (sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+        current.sa_handler != SIG_DFL) {
+      continue;
+    }
     sigaddset(&signals_, signal);
   }
   pthread_sigmask(SIG_BLOCK, &signals_, &previous_);

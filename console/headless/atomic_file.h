@@ -18,10 +18,11 @@ namespace drels {
 const std::vector<int>& EndingSignals();
 
 // Removes the temporary files of this process's captures should one of the EndingSignals end
-// it. While one lives those signals (each unless it was ignored when the process started, as
-// nohup leaves SIGHUP) are held back in every thread but its own, which waits for them; on one it
-// removes the files it was told of and ends the process by that signal, as the signal itself
-// would have. Make it before any other thread and before the files it guards; one at a time.
+// it. While one lives those signals (each unless it was ignored or handled when the process
+// started, as nohup leaves SIGHUP ignored or a profiler handles SIGPROF) are held back in every
+// thread but its own, which waits for them; on one it removes the files it was told of and ends the
+// process by that signal, as the signal itself would have. Make it before any other thread and
+// before the files it guards; one at a time.
 class SignalCleanup {
  public:
   SignalCleanup();
