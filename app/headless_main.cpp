@@ -11,11 +11,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: drels_headless [--help] [--version] [--build en|nl] [--start HH:MM:SS] [--date "
-    "MM-DD-YYYY]\n"
+    "usage: drels_headless [--build en|nl] [--start HH:MM:SS] [--date MM-DD-YYYY]\n"
     "                      [--keys \"T:KEY T:KEY ...\"] [--until T] [--dir DIR]\n"
     "                      [--screenshot FILE.png] [--text FILE] [--trace FILE] [--wav FILE]\n"
-    "                      [--gif FILE.gif [--gif-from T]]\n";
+    "                      [--gif FILE.gif [--gif-from T]]\n"
+    "       drels_headless --help | --version\n";
 
 constexpr const char* kDetails =
     "\n"
@@ -28,9 +28,10 @@ constexpr const char* kDetails =
     "  --dir       the program's directory, for DRELS.txt (default: the current one)\n"
     "  --gif-from  the GIF starts at virtual second T (default 0), before --until\n"
     "Captures go to the paths given: a file is replaced whole once the run is done (a link\n"
-    "followed, its mode kept); a device, a FIFO or /dev/stdout is written as the run goes.\n"
+    "followed, its mode and owner kept); a device, a FIFO or /dev/stdout is written as the run\n"
+    "goes. A file the shell would not write is refused, and so is DRELS.txt of the run.\n"
     "Exit status: 0 the run ended as asked, 1 a failure (its message says what),\n"
-    "2 bad arguments.\n";
+    "2 bad arguments (one file for two captures, or DRELS.txt).\n";
 
 // What --help and --version print goes to stdout, which may be a closed pipe or a full disk.
 int Flushed() {
