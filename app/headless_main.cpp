@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,8 @@ constexpr const char* kUsage =
     "usage: drels_headless [--build en|nl] [--start HH:MM:SS] [--date MM-DD-YYYY]\n"
     "                      [--keys \"T:KEY T:KEY ...\"] [--until T] [--dir DIR]\n"
     "                      [--screenshot FILE.png] [--text FILE] [--trace FILE] [--wav FILE]\n"
-    "                      [--gif FILE.gif [--gif-from T]]\n";
+    "                      [--gif FILE.gif [--gif-from T]]\n"
+    "       drels_headless --help | --version\n";
 
 constexpr const char* kDetails =
     "\n"
@@ -25,9 +28,18 @@ constexpr const char* kDetails =
     "  --dir       the program's directory, for DRELS.txt (default: the current one)\n"
     "  --gif-from  the GIF starts at virtual second T (default 0), before --until\n"
     "Captures go to the paths given: a file is replaced whole once the run is done (a link\n"
-    "followed, its mode kept); a device, a FIFO or /dev/stdout is written as the run goes.\n"
+    "followed, its mode and owner kept); a device, a FIFO or /dev/stdout is written as the run\n"
+    "goes. A file the shell would not write is refused, and so is DRELS.txt of the run.\n"
     "Exit status: 0 the run ended as asked, 1 a failure (its message says what),\n"
-    "2 bad arguments.\n";
+    "2 bad arguments (one file for two captures, or DRELS.txt).\n";
+
+// What --help and --version print goes to stdout, which may be a closed pipe or a full disk.
+int Flushed() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  std::fprintf(stderr, "drels_headless: cannot write to the standard output: %s\n",
+               std::strerror(errno));
+  return 1;
+}
 
 }  // namespace
 
@@ -39,14 +51,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "drels_headless: %s\n%s(--help says more)\n", error.c_str(), kUsage);
     return 2;
   }
+  // Written to a pipe that went away, the usage fails as a write, with its message.
+  std::signal(SIGPIPE, SIG_IGN);
   if (options.help) {
     std::fputs(kUsage, stdout);
     std::fputs(kDetails, stdout);
-    return 0;
+    return Flushed();
+  }
+  if (options.version) {
+    std::printf("drels_headless (DRELs) %s\n", DRELS_VERSION);
+    return Flushed();
   }
   drels::FailOversizedWrites();
   // A capture piped to a reader that went away fails as a write, with its message, instead of
-  // ending the run by SIGPIPE.
-  std::signal(SIGPIPE, SIG_IGN);
+  // ending the run by SIGPIPE (set above).
   return drels::RunHeadless(options);
 }

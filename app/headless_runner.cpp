@@ -14,10 +14,14 @@
 #include "console/headless/gif_capture.h"
 #include "console/headless/headless_host.h"
 #include "console/keys.h"
+#include "console/printable.h"
 #include "program/run_program.h"
 
 namespace drels {
 namespace {
+
+// The file each world's record is appended to, in the run's directory.
+constexpr const char* kStatisticsFile = "DRELS.txt";
 
 bool ParseSeconds(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
@@ -89,7 +93,7 @@ bool ParseKeys(const std::string& text, RunnerOptions& options, std::string& err
     std::string keyText;
     if (colon == std::string::npos || !ParseSeconds(item.substr(0, colon), at) ||
         !KeyTextForName(item.substr(colon + 1), keyText)) {
-      error = "bad key press \"" + item + "\" (expected T:KEY, e.g. 45:F5)";
+      error = "bad key press " + Quoted(item) + " (expected T:KEY, e.g. 45:F5)";
       return false;
     }
     options.keys.emplace_back(at, keyText);
@@ -116,7 +120,26 @@ std::string Seconds(double seconds) {
   return text;
 }
 
-// The captures as a whole: no path for two of them, and a GIF of some time.
+// The path as spelled, without its "." components and doubled slashes; ".." stays, as what it
+// leads back to depends on the links before it.
+std::string Spelled(const std::string& path) {
+  std::string result = !path.empty() && path[0] == '/' ? "/" : "";
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t slash = path.find('/', pos);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string part = path.substr(pos, slash - pos);
+    if (!part.empty() && part != ".") {
+      if (!result.empty() && result.back() != '/') result += '/';
+      result += part;
+    }
+    pos = slash + 1;
+  }
+  return result;
+}
+
+// The captures as a whole: no path for two of them, and a GIF of some time. (Two spellings of
+// one file are found when the files are opened.)
 bool CheckCaptures(RunnerOptions& options, bool gifFromGiven, std::string& error) {
   const std::pair<const char*, const std::string*> captures[] = {
       {"--screenshot", &options.screenshot},
@@ -129,10 +152,9 @@ bool CheckCaptures(RunnerOptions& options, bool gifFromGiven, std::string& error
       const std::string& a = *captures[i].second;
       const std::string& b = *captures[j].second;
       if (a.empty() || b.empty()) continue;
-      if (std::filesystem::path(a).lexically_normal() ==
-          std::filesystem::path(b).lexically_normal()) {
+      if (Spelled(a) == Spelled(b)) {
         error = std::string(captures[i].first) + " and " + captures[j].first + " name one file, " +
-                b + ": each capture needs a file of its own";
+                Printable(b) + ": each capture needs a file of its own";
         return false;
       }
     }
@@ -154,7 +176,21 @@ bool CheckCaptures(RunnerOptions& options, bool gifFromGiven, std::string& error
   return true;
 }
 
+bool TakesValue(const std::string& flag) {
+  static constexpr std::string_view kFlags[] = {"--build", "--start", "--date",       "--keys",
+                                                "--until", "--dir",   "--screenshot", "--text",
+                                                "--trace", "--wav",   "--gif",        "--gif-from"};
+  return std::find(std::begin(kFlags), std::end(kFlags), flag) != std::end(kFlags);
+}
+
 }  // namespace
+
+std::string Quoted(const std::string& text) {
+  constexpr std::size_t kLongest = 160;  // two lines of a terminal
+  std::size_t left = 0;
+  const std::string shown = "\"" + Printable(text, kLongest, &left) + "\"";
+  return left == 0 ? shown : shown + " (and " + std::to_string(left) + " bytes more)";
+}
 
 bool KeyTextForName(const std::string& name, std::string& keyText) {
   static const std::map<std::string, std::string_view> kNames = {
@@ -185,9 +221,17 @@ bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& o
       options.help = true;
       continue;
     }
+    if (flag == "--version") {
+      options.version = true;
+      continue;
+    }
+    if (!TakesValue(flag)) {
+      error = flag.rfind("-", 0) == 0 ? "unknown option " + Quoted(flag)
+                                      : "unexpected argument " + Quoted(flag);
+      return false;
+    }
     if (i + 1 >= args.size()) {
-      error = flag.rfind("--", 0) == 0 ? "missing value after " + flag
-                                       : "unexpected argument \"" + flag + "\"";
+      error = "missing value after " + flag;
       return false;
     }
     const std::string& value = args[++i];
@@ -220,16 +264,13 @@ bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& o
     } else if (flag == "--gif-from") {
       ok = ParseSeconds(value, options.gifFrom) && options.gifFrom <= kLongestRun;
       gifFromGiven = true;
-    } else {
-      error = "unknown flag \"" + flag + "\"";
-      return false;
     }
     if (!ok || (value.empty() && flag != "--keys")) {
-      error = "bad value \"" + value + "\" for " + flag + ExpectedValue(flag);
+      error = "bad value " + Quoted(value) + " for " + flag + ExpectedValue(flag);
       return false;
     }
   }
-  if (options.help) return true;
+  if (options.help || options.version) return true;
   return CheckCaptures(options, gifFromGiven, error);
 }
 
@@ -271,7 +312,8 @@ int RunHeadless(const RunnerOptions& options) {
         std::fprintf(stderr,
                      "drels_headless: %s %s and %s %s are one file: each capture needs a file "
                      "of its own\n",
-                     other->flag, other->path.c_str(), capture->flag, capture->path.c_str());
+                     other->flag, Printable(other->path).c_str(), capture->flag,
+                     Printable(capture->path).c_str());
         return 2;
       }
     }
@@ -280,8 +322,23 @@ int RunHeadless(const RunnerOptions& options) {
     std::error_code ec;
     std::filesystem::current_path(options.dir, ec);
     if (ec) {
-      std::fprintf(stderr, "drels_headless: cannot use directory %s: %s\n", options.dir.c_str(),
-                   ec.message().c_str());
+      std::fprintf(stderr, "drels_headless: cannot use directory %s: %s\n",
+                   Printable(options.dir).c_str(), ec.message().c_str());
+      return 2;
+    }
+  }
+  // The statistics file outlives every run: no capture may take its place.
+  std::string statistics;
+  if (!IdentityOf(kStatisticsFile, statistics, error)) {
+    std::fprintf(stderr, "drels_headless: %s\n", error.c_str());
+    return 2;
+  }
+  for (const Capture* capture : captures) {
+    if (!capture->path.empty() && capture->file.Identity() == statistics) {
+      std::fprintf(stderr,
+                   "drels_headless: %s %s is the statistics file of the run's directory, which "
+                   "a capture never replaces\n",
+                   capture->flag, Printable(capture->path).c_str());
       return 2;
     }
   }
@@ -314,6 +371,8 @@ int RunHeadless(const RunnerOptions& options) {
   if (!options.wav.empty()) report(host.WriteWav(wav.file, error));
   if (!options.gif.empty()) {
     host.Present();  // the last change, if it was not shown yet
+    // A run too short to show a frame still gives the GIF its one picture, the screen as it is.
+    capture.OnFrame(console.screen(), {}, host.Elapsed());
     report(capture.Finish(host.Elapsed(), error));
   }
   return status;

@@ -7,7 +7,8 @@
 namespace drels {
 
 struct RunnerOptions {
-  bool help = false;  // --help: print the usage and run nothing
+  bool help = false;     // --help: print the usage and run nothing
+  bool version = false;  // --version: print the version and run nothing
   bool dutch = false;
   double startTimeOfDay = 12 * 3600.0;
   int month = 1, day = 1, year = 2000;
@@ -35,10 +36,15 @@ bool ParseRunnerArguments(const std::vector<std::string>& args, RunnerOptions& o
 // the name is unknown.
 bool KeyTextForName(const std::string& name, std::string& keyText);
 
+// `text` in quotes as a terminal message shows it: control characters written as \n, \t or \xHH,
+// and a value longer than two lines cut, with the number of bytes left out.
+std::string Quoted(const std::string& text);
+
 // Runs the program on the headless host and writes the captures asked for. Every capture's file
 // is opened before the run. Returns the exit status: 0 when the run ended as asked, 1 when the
 // program ended with its message after a failure or a capture could not be written (or opened:
-// then nothing runs), 2 when two capture paths name one file.
+// then nothing runs), 2 when two capture paths name one file or a capture names the statistics
+// file of the run's directory.
 int RunHeadless(const RunnerOptions& options);
 
 }  // namespace drels

@@ -2,7 +2,23 @@
 
 namespace drels {
 
+namespace {
+
+class LockedEnd {
+ public:
+  explicit LockedEnd(StoredFile& file) : file_(file) { file_.LockEnd(); }
+  ~LockedEnd() { file_.UnlockEnd(); }
+  LockedEnd(const LockedEnd&) = delete;
+  LockedEnd& operator=(const LockedEnd&) = delete;
+
+ private:
+  StoredFile& file_;
+};
+
+}  // namespace
+
 bool AppendLine(StoredFile& file, std::string_view line, std::string& error) {
+  const LockedEnd locked(file);
   StoredFile::End end;
   if (!file.FindEnd(line.size(), end, error)) return false;
   std::string bytes;

@@ -22,6 +22,14 @@ class StoredFile {
 
   virtual ~StoredFile() = default;
 
+  // Keeps this program's other writers of the file (in this process or another, which take
+  // the same lock) from its end, from finding it to the end of a line's write or take-back:
+  // none of them can have built on bytes taken back. Programs that ignore the lock are met by
+  // the rule of TakeBack. A medium with one writer at a time, or a file system without locks,
+  // holds none.
+  virtual void LockEnd() {}
+  virtual void UnlockEnd() {}
+
   // Where the file ends now, with room taken for `bytes` more where the medium can reserve it.
   // False when there is no room.
   virtual bool FindEnd(std::size_t bytes, End& end, std::string& error) = 0;
@@ -61,6 +69,7 @@ class TextStore {
 // Appends `line` (its line end included) to `file`, whole or not at all, on a line of its own:
 // when the file's last line has no line end, the same write starts with CR LF. When the write
 // falls short, the part that was written is taken back, unless another program appended since.
+// The file's end is locked meanwhile (LockEnd).
 bool AppendLine(StoredFile& file, std::string_view line, std::string& error);
 
 }  // namespace drels

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/palette.h"
 #include "console/stop.h"
+#include "console/utf8_cp437.h"
 
 namespace drels {
 namespace {
@@ -62,7 +63,9 @@ std::vector<std::string> Fitted(std::string_view message) {
 }  // namespace
 
 void ShowFailure(Console& console, std::string_view message) {
-  const std::vector<std::string> shown = Fitted(message);
+  // The message comes from the host in UTF-8 (a path, a system's reason); the screen draws code
+  // page 437.
+  const std::vector<std::string> shown = Fitted(Utf8ToCp437(message));
   try {
     console.SetTextColor(kColour);
     for (int row = kFirstRow; row <= kLastRow; ++row) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/printable.h"
 #include "console/stop.h"
 #include "program/failure.h"
 #include "program/start_up.h"
@@ -31,14 +32,16 @@ int RunProgram(Console& console, const Build& build, PassObserver* observer) {
         case Stop::Then::NextWorld:
           continue;
         case Stop::Then::EndProgram:
-          if (!stop.message.empty()) std::fprintf(stderr, "%s\n", stop.message.c_str());
+          if (!stop.message.empty()) {
+            std::fprintf(stderr, "%s\n", Printable(stop.message).c_str());
+          }
           if (stop.status == kFailedStatus) ShowFailure(console, stop.message);
           return stop.status;
         case Stop::Then::RunProgramFile: {
           std::string error;
           if (!console.host().StartProgramFile(stop.message, error)) {
             const std::string failure = "cannot start " + stop.message + ": " + error;
-            std::fprintf(stderr, "%s\n", failure.c_str());
+            std::fprintf(stderr, "%s\n", Printable(failure).c_str());
             ShowFailure(console, failure);
             return kFailedStatus;
           }

@@ -11,6 +11,8 @@ if [[ "${1:-}" == "test" ]]; then
              xvfb xauth openbox xdotool wmctrl x11-xkb-utils imagemagick sox x11-utils bc faketime
              dpkg-dev desktop-file-utils lintian clang libclang-rt-14-dev xscreensaver
              appstream)
+  # A FUSE file system (one that reserves no room) for the statistics file's tests.
+  packages+=(bindfs)
 fi
 
 # The web pages: emscripten builds them; the tests drive Debian's Chromium, Firefox ESR and

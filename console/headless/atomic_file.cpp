@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,11 +15,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string_view>
+
+#include "console/printable.h"
 
 namespace drels {
 namespace {
 
-constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kMostLinks = 40;  // as the kernel follows, before ELOOP
 
 std::string ErrnoText(int error) {
@@ -32,7 +35,7 @@ class HeldSignals {
   HeldSignals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal : kCaughtSignals) sigaddset(&set, signal);
+    for (int signal : EndingSignals()) sigaddset(&set, signal);
     pthread_sigmask(SIG_BLOCK, &set, &previous_);
   }
   ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
@@ -70,20 +73,97 @@ void Split(const std::string& path, std::string& directory, std::string& name) {
   }
 }
 
-std::string Join(const std::string& directory, const std::string& name) {
-  return directory == "/" ? "/" + name : directory + "/" + name;
+std::string IdentityText(const struct stat& st) {
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
-// The descriptor N of this process that "/proc/<pid>/fd/N" names, or -1.
-int OwnDescriptor(const std::string& directory, const std::string& name) {
-  if (directory != "/proc/" + std::to_string(::getpid()) + "/fd" && directory != "/proc/self/fd") {
-    return -1;
-  }
+// Whether `directoryFd` is the directory of this process's descriptors (/proc/self/fd).
+bool IsOwnDescriptors(int directoryFd) {
+  struct stat directory {};
+  struct stat own {};
+  return ::fstat(directoryFd, &directory) == 0 && ::stat("/proc/self/fd", &own) == 0 &&
+         directory.st_dev == own.st_dev && directory.st_ino == own.st_ino;
+}
+
+int DescriptorNumber(const std::string& name) {
   if (name.empty() || name.size() > 9 ||
       name.find_first_not_of("0123456789") != std::string::npos) {
     return -1;
   }
   return std::atoi(name.c_str());
+}
+
+// What a path names once its links are followed one by one: the last target may not exist yet
+// (a link to a file to make), and a descriptor of this process (/dev/stdout) must be known for
+// what it is. Each directory is reached from the one before by its descriptor, never by a
+// path of its own, so depth does not matter.
+struct Target {
+  Target() = default;
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+  ~Target() {
+    if (directoryFd >= 0) ::close(directoryFd);
+  }
+  int Release() { return std::exchange(directoryFd, -1); }
+
+  int directoryFd = -1;
+  std::string name;
+  bool exists = false;
+  struct stat st {};
+  int ownDescriptor = -1;  // the descriptor of this process named, or -1
+};
+
+// False with errno set when the path cannot be followed.
+bool Follow(const std::string& path, Target& target) {
+  std::string current = path;
+  for (int links = 0;; ++links) {
+    if (links > kMostLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    std::string directory;
+    Split(current, directory, target.name);
+    if (target.name.empty() || target.name == "." || target.name == "..") {
+      errno = EISDIR;
+      return false;
+    }
+    // A relative link leads on from the directory that holds it.
+    const int from = target.directoryFd >= 0 ? target.directoryFd : AT_FDCWD;
+    const int next = ::openat(from, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (next < 0) return false;
+    if (target.directoryFd >= 0) ::close(target.directoryFd);
+    target.directoryFd = next;
+    if (IsOwnDescriptors(next)) {
+      target.ownDescriptor = DescriptorNumber(target.name);
+      if (target.ownDescriptor >= 0) return true;
+    }
+    if (::fstatat(next, target.name.c_str(), &target.st, AT_SYMLINK_NOFOLLOW) != 0) {
+      target.exists = false;
+      return errno == ENOENT;
+    }
+    target.exists = true;
+    if (!S_ISLNK(target.st.st_mode)) return true;
+    std::vector<char> link(static_cast<std::size_t>(PATH_MAX) + 1);
+    const ssize_t length = ::readlinkat(next, target.name.c_str(), link.data(), link.size() - 1);
+    if (length < 0) return false;
+    current.assign(link.data(), static_cast<std::size_t>(length));
+  }
+}
+
+// The identity of a followed path (see AtomicFile::Identity); `fd` is the descriptor of this
+// process it names, when it names one.
+std::string IdentityOf(const Target& target, int fd) {
+  struct stat st {};
+  if (target.ownDescriptor >= 0) {
+    if (::fstat(fd, &st) != 0) return "";
+    // Two descriptors of one terminal are two ways to it, as stdout and stderr are.
+    return S_ISCHR(st.st_mode) ? "fd:" + std::to_string(target.ownDescriptor) : IdentityText(st);
+  }
+  if (target.exists) {
+    return S_ISREG(target.st.st_mode) || S_ISFIFO(target.st.st_mode) ? IdentityText(target.st) : "";
+  }
+  if (::fstat(target.directoryFd, &st) != 0) return "";
+  return IdentityText(st) + "/" + target.name;
 }
 
 std::string RandomSuffix() {
@@ -95,19 +175,76 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+// A temporary name of fixed, short length: a target's name of any length still fits beside it.
+std::string TemporaryName() {
+  return ".drels-" + RandomSuffix();
+}
+
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
 }
 
+// Whether a file made by this process could be given the owner and group of `file`.
+bool KeepsOwner(const struct stat& file) {
+  if (::geteuid() == 0) return true;
+  if (file.st_uid != ::geteuid()) return false;
+  if (file.st_gid == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
+  const int got = ::getgroups(count, groups.data());
+  return got >= 0 &&
+         std::find(groups.begin(), groups.begin() + got, file.st_gid) != groups.begin() + got;
+}
+
+// The extended attributes a replacement carries over: the user's own and the access ACL.
+bool CarriedOver(std::string_view name) {
+  return name.starts_with("user.") || name == "system.posix_acl_access";
+}
+
+// Gives `fd` the extended attributes of the file `name` of `directoryFd` that CarriedOver
+// names. What the file system cannot hold is left out, as a copy by cp -a leaves it.
+void CopyAttributes(int directoryFd, const std::string& name, int fd) {
+  const std::string from = "/proc/self/fd/" + std::to_string(directoryFd) + "/" + name;
+  const ssize_t size = ::llistxattr(from.c_str(), nullptr, 0);
+  if (size <= 0) return;
+  std::vector<char> names(static_cast<std::size_t>(size));
+  const ssize_t got = ::llistxattr(from.c_str(), names.data(), names.size());
+  if (got <= 0) return;
+  for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+    const std::string attribute(names.data() + at);
+    at += attribute.size() + 1;
+    if (!CarriedOver(attribute)) continue;
+    const ssize_t length = ::lgetxattr(from.c_str(), attribute.c_str(), nullptr, 0);
+    if (length < 0) continue;
+    std::vector<char> value(static_cast<std::size_t>(length));
+    if (::lgetxattr(from.c_str(), attribute.c_str(), value.data(), value.size()) != length) {
+      continue;
+    }
+    [[maybe_unused]] const int ignored =
+        ::fsetxattr(fd, attribute.c_str(), value.data(), value.size(), 0);
+  }
+}
+
 }  // namespace
+
+const std::vector<int>& EndingSignals() {
+  static const std::vector<int> kSignals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                            SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+  return kSignals;
+}
 
 SignalCleanup::SignalCleanup() {
   sigemptyset(&signals_);
-  for (int signal : kCaughtSignals) {
+  for (int signal : EndingSignals()) {
+    // Only a signal that would end the process: not one ignored (as nohup leaves SIGHUP) or
+    // handled (as a profiler handles SIGPROF).
     struct sigaction current {};
-    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    if (sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+        current.sa_handler != SIG_DFL) {
+      continue;
+    }
     sigaddset(&signals_, signal);
   }
   pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
@@ -133,13 +270,13 @@ SignalCleanup::~SignalCleanup() {
   if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
-void SignalCleanup::Remember(const std::string& path) {
-  paths_.push_back(path);
+void SignalCleanup::Remember(int directoryFd, const std::string& name) {
+  files_.emplace_back(directoryFd, name);
 }
 
-void SignalCleanup::Forget(const std::string& path) {
-  const auto it = std::find(paths_.begin(), paths_.end(), path);
-  if (it != paths_.end()) paths_.erase(it);
+void SignalCleanup::Forget(int directoryFd, const std::string& name) {
+  const auto it = std::find(files_.begin(), files_.end(), std::make_pair(directoryFd, name));
+  if (it != files_.end()) files_.erase(it);
 }
 
 void SignalCleanup::Watch() {
@@ -155,8 +292,8 @@ void SignalCleanup::Watch() {
     const int signal = static_cast<int>(info.ssi_signo);
     {
       std::lock_guard<std::mutex> lock(mutex_);  // a step begun is finished first
-      for (const std::string& path : paths_) ::unlink(path.c_str());
-      paths_.clear();
+      for (const auto& [directoryFd, name] : files_) ::unlinkat(directoryFd, name.c_str(), 0);
+      files_.clear();
       // The signal again, now to end the process as it would have.
       std::signal(signal, SIG_DFL);
       sigset_t one;
@@ -172,100 +309,77 @@ void SignalCleanup::Watch() {
 AtomicFile::~AtomicFile() {
   if (fd_ >= 0) ::close(fd_);
   if (targetFd_ >= 0) ::close(targetFd_);
-  if (directoryFd_ >= 0) ::close(directoryFd_);
   DropNamed();
+  if (directoryFd_ >= 0) ::close(directoryFd_);
+  if (elsewhereFd_ >= 0) ::close(elsewhereFd_);
 }
 
 void AtomicFile::DropNamed() {
   if (named_.empty()) return;
   std::unique_lock<std::mutex> hold;
   if (cleanup_ != nullptr) hold = cleanup_->Hold();
-  ::unlink(named_.c_str());
-  if (cleanup_ != nullptr) cleanup_->Forget(named_);
+  ::unlinkat(namedDirectoryFd_, named_.c_str(), 0);
+  if (cleanup_ != nullptr) cleanup_->Forget(namedDirectoryFd_, named_);
   named_.clear();
 }
 
 std::string AtomicFile::Reason(const std::string& what) const {
-  return "cannot " + what + " " + path_ + ": " + ErrnoText(errno);
+  return "cannot " + what + " " + Printable(path_) + ": " + ErrnoText(errno);
 }
 
 bool AtomicFile::Open(const std::string& path, std::string& error) {
   path_ = path;
-  // Follow the links one by one: the last target may not exist yet (a link to a file to make),
-  // and a descriptor of this process (/dev/stdout) must be known for what it is.
-  std::string current = path;
-  struct stat target {};
-  bool exists = false;
-  for (int links = 0;; ++links) {
-    if (links > kMostLinks) {
-      errno = ELOOP;
+  Target target;
+  if (!Follow(path, target)) {
+    error = Reason("write");
+    return false;
+  }
+  name_ = target.name;
+  if (target.ownDescriptor < 0) identity_ = IdentityOf(target, -1);
+  directoryFd_ = target.Release();
+  if (target.ownDescriptor >= 0) {
+    fd_ = ::fcntl(target.ownDescriptor, F_DUPFD_CLOEXEC, 0);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
       error = Reason("write");
       return false;
     }
-    std::string directory, name;
-    Split(current, directory, name);
-    if (name.empty() || name == "." || name == "..") {
+    if (S_ISDIR(st.st_mode)) {
       errno = EISDIR;
       error = Reason("write");
       return false;
     }
-    char real[PATH_MAX];
-    if (::realpath(directory.c_str(), real) == nullptr) {
-      error = Reason("write");
-      return false;
-    }
-    directory_ = real;
-    name_ = name;
-    if (const int own = OwnDescriptor(directory_, name_); own >= 0) {
-      fd_ = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
-      struct stat st {};
-      if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-        error = Reason("write");
-        return false;
-      }
-      if (S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        error = Reason("write");
-        return false;
-      }
-      kind_ = Kind::Direct;
-      return true;
-    }
-    const std::string full = Join(directory_, name_);
-    if (::lstat(full.c_str(), &target) != 0) {
-      if (errno != ENOENT) {
-        error = Reason("write");
-        return false;
-      }
-      break;  // a new file
-    }
-    if (!S_ISLNK(target.st_mode)) {
-      exists = true;
-      break;
-    }
-    std::vector<char> link(static_cast<std::size_t>(PATH_MAX) + 1);
-    const ssize_t length = ::readlink(full.c_str(), link.data(), link.size() - 1);
-    if (length < 0) {
-      error = Reason("write");
-      return false;
-    }
-    const std::string to(link.data(), static_cast<std::size_t>(length));
-    current = !to.empty() && to[0] == '/' ? to : Join(directory_, to);
+    identity_ = IdentityOf(target, fd_);
+    kind_ = Kind::Direct;
+    return true;
   }
+  if (target.exists) return OpenExisting(target.st, error);
 
-  const std::string full = Join(directory_, name_);
-  if (exists && S_ISDIR(target.st_mode)) {
+  if (::faccessat(directoryFd_, ".", W_OK, AT_EACCESS) != 0) {
+    error = Reason("create");
+    return false;
+  }
+  if (!OpenTemporary(directoryFd_, error)) return false;
+  kind_ = Kind::Replaced;
+  return true;
+}
+
+bool AtomicFile::OpenExisting(const struct stat& target, std::string& error) {
+  if (S_ISDIR(target.st_mode)) {
     errno = EISDIR;
     error = Reason("write");
     return false;
   }
-  if (exists && S_ISSOCK(target.st_mode)) {
-    error = "cannot write " + path_ + ": a socket, not a file";
+  if (S_ISSOCK(target.st_mode)) {
+    error = "cannot write " + Printable(path_) + ": a socket, not a file";
     return false;
   }
-  if (exists && !S_ISREG(target.st_mode)) {
+  // Opened for writing as the shell would open it: a file whose mode or flags forbid writing
+  // is refused here, with the shell's reason, before the run.
+  const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+  if (!S_ISREG(target.st_mode)) {
     // A device or a FIFO: written as the bytes come (a FIFO waits here for its reader).
-    fd_ = ::open(full.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    fd_ = ::openat(directoryFd_, name_.c_str(), flags);
     if (fd_ < 0) {
       error = Reason("write");
       return false;
@@ -273,42 +387,40 @@ bool AtomicFile::Open(const std::string& path, std::string& error) {
     kind_ = Kind::Direct;
     return true;
   }
-  identity_ = exists ? std::to_string(target.st_dev) + ":" + std::to_string(target.st_ino) : full;
-  directoryFd_ = ::open(directory_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (directoryFd_ < 0) {
-    error = Reason("write");
-    return false;
-  }
-  const bool inDirectory = ::faccessat(directoryFd_, ".", W_OK, AT_EACCESS) == 0;
-  if (!exists || (target.st_nlink <= 1 && inDirectory)) {
-    if (!inDirectory) {
-      error = Reason("create");
-      return false;
-    }
-    if (!OpenTemporary(directory_, error)) return false;
-    kind_ = Kind::Replaced;
-    return true;
-  }
-  // Other names share the file, or its directory takes no new name: its content is written
-  // over, once it is complete, from a copy kept beside it or among the temporary files.
-  targetFd_ = ::openat(directoryFd_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+  targetFd_ = ::openat(directoryFd_, name_.c_str(), flags | O_NONBLOCK);
   if (targetFd_ < 0) {
     error = Reason("write");
     return false;
   }
+  const bool inDirectory = ::faccessat(directoryFd_, ".", W_OK, AT_EACCESS) == 0;
+  if (target.st_nlink <= 1 && inDirectory && KeepsOwner(target)) {
+    ::close(std::exchange(targetFd_, -1));
+    if (!OpenTemporary(directoryFd_, error)) return false;
+    kind_ = Kind::Replaced;
+    return true;
+  }
+  // Other names share the file, its owner is another, or its directory takes no new name: its
+  // content is written over, once it is complete, from a copy kept beside it or among the
+  // temporary files.
   std::string error2;
-  if (!(inDirectory && OpenTemporary(directory_, error2))) {
+  if (!(inDirectory && OpenTemporary(directoryFd_, error2))) {
     const char* tmp = std::getenv("TMPDIR");
     const std::string elsewhere = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
-    if (!OpenTemporary(elsewhere, error)) return false;
+    elsewhereFd_ = ::open(elsewhere.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (elsewhereFd_ < 0) {
+      error = "cannot keep a copy of " + Printable(path_) + " in " + Printable(elsewhere) + ": " +
+              ErrnoText(errno);
+      return false;
+    }
+    if (!OpenTemporary(elsewhereFd_, error)) return false;
   }
   kind_ = Kind::InPlace;
   return true;
 }
 
-bool AtomicFile::OpenTemporary(const std::string& directory, std::string& error) {
+bool AtomicFile::OpenTemporary(int directoryFd, std::string& error) {
   if (temporary_ == Temporary::Unnamed) {
-    fd_ = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    fd_ = ::openat(directoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd_ >= 0) return true;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       error = Reason("create a file beside");
@@ -319,11 +431,13 @@ bool AtomicFile::OpenTemporary(const std::string& directory, std::string& error)
   std::unique_lock<std::mutex> hold;
   if (cleanup_ != nullptr) hold = cleanup_->Hold();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = Join(directory, "." + name_ + "." + RandomSuffix());
-    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const std::string name = TemporaryName();
+    fd_ = ::openat(directoryFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                   0600);
     if (fd_ >= 0) {
       named_ = name;
-      if (cleanup_ != nullptr) cleanup_->Remember(named_);
+      namedDirectoryFd_ = directoryFd;
+      if (cleanup_ != nullptr) cleanup_->Remember(directoryFd, named_);
       return true;
     }
     if (errno != EEXIST) break;
@@ -381,16 +495,21 @@ bool AtomicFile::CommitReplacement(std::string& error) {
     error = Reason("write");
     return false;
   }
-  // The file replaced gives its mode and owner (as far as this user may give them); a new file
-  // has the mode of any file made here. Set-user and set-group bits are not carried over: a
-  // capture is not a program.
+  // The file replaced gives its owner, group, mode and attributes: a replacement that could
+  // not keep its owner is not made (such a file is written in place). A new file has the mode
+  // of any file made here. Set-user and set-group bits are not carried over: a capture is not a
+  // program.
   struct stat old {};
   if (::fstatat(directoryFd_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISREG(old.st_mode)) {
-    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
-      [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+    struct stat made {};
+    if (::fstat(fd_, &made) != 0 || ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+                                     ::fchown(fd_, old.st_uid, old.st_gid) != 0)) {
+      error = Reason("keep the owner of");
+      return false;
     }
     ::fchmod(fd_, old.st_mode & 01777);
+    CopyAttributes(directoryFd_, name_, fd_);  // after the mode, which an ACL refines
   } else if (!named_.empty()) {
     ::fchmod(fd_, NewFileMode());
   }
@@ -403,10 +522,10 @@ bool AtomicFile::CommitReplacement(std::string& error) {
     // The unnamed file gets a name beside the target, which the rename then takes away.
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100 && temporary.empty(); ++attempt) {
-      const std::string name = "." + name_ + "." + RandomSuffix();
+      const std::string name = TemporaryName();
       if (::linkat(AT_FDCWD, self.c_str(), directoryFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        temporary = Join(directory_, name);
-        if (cleanup_ != nullptr) cleanup_->Remember(temporary);
+        temporary = name;
+        if (cleanup_ != nullptr) cleanup_->Remember(directoryFd_, temporary);
       } else if (errno != EEXIST) {
         error = Reason("replace");
         return false;
@@ -417,13 +536,11 @@ bool AtomicFile::CommitReplacement(std::string& error) {
       return false;
     }
   }
-  std::string name;
-  std::string directory;
-  Split(temporary, directory, name);
-  const bool renamed = ::renameat(directoryFd_, name.c_str(), directoryFd_, name_.c_str()) == 0;
+  const bool renamed =
+      ::renameat(directoryFd_, temporary.c_str(), directoryFd_, name_.c_str()) == 0;
   const int renameError = errno;
-  if (!renamed) ::unlinkat(directoryFd_, name.c_str(), 0);
-  if (cleanup_ != nullptr) cleanup_->Forget(temporary);
+  if (!renamed) ::unlinkat(directoryFd_, temporary.c_str(), 0);
+  if (cleanup_ != nullptr) cleanup_->Forget(directoryFd_, temporary);
   named_.clear();
   const int fd = fd_;
   fd_ = -1;
@@ -508,6 +625,18 @@ bool AtomicFile::CommitInPlace(std::string& error) {
     error = Reason("write");
     return false;
   }
+  return true;
+}
+
+bool IdentityOf(const std::string& path, std::string& identity, std::string& error) {
+  Target target;
+  if (!Follow(path, target)) {
+    error = "cannot follow " + Printable(path) + ": " + ErrnoText(errno);
+    return false;
+  }
+  int fd = -1;
+  if (target.ownDescriptor >= 0) fd = target.ownDescriptor;
+  identity = IdentityOf(target, fd);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "console/posix/append_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -62,8 +63,9 @@ bool EndsInLineEnd(int fd, off_t size) {
 // Takes the room for `bytes` more bytes on the medium before anything is written, so that on a
 // full medium the write fails whole instead of falling short. False with the reason only when
 // the medium (or the quota) has no room; a file system that cannot reserve is left to the write.
-bool ReserveRoom(int fd, off_t size, std::size_t bytes, std::string& error) {
+bool ReserveRoom(int fd, AppendFile::Room room, off_t size, std::size_t bytes, std::string& error) {
 #if defined(__linux__)
+  if (room == AppendFile::Room::Unreserved) return true;
   int result = -1;
   do {
     result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, size, static_cast<off_t>(bytes));
@@ -74,6 +76,7 @@ bool ReserveRoom(int fd, off_t size, std::size_t bytes, std::string& error) {
   }
 #else
   (void)fd;
+  (void)room;
   (void)size;
   (void)bytes;
   (void)error;
@@ -106,7 +109,8 @@ constexpr int kLooks = 4;
 // lock, which a write holds to its end: a size that a reservation left as it was is such an
 // end (`settled`); a file that other programs keep extending is not. Reserves the room for
 // `bytes` on the way. False, with the reason, when there is no room.
-bool Settle(int fd, std::size_t bytes, struct stat& file, bool& settled, std::string& error) {
+bool Settle(int fd, AppendFile::Room room, std::size_t bytes, struct stat& file, bool& settled,
+            std::string& error) {
   settled = false;
   for (int look = 0; look < kLooks; ++look) {
     if (::fstat(fd, &file) != 0) {
@@ -114,7 +118,7 @@ bool Settle(int fd, std::size_t bytes, struct stat& file, bool& settled, std::st
       return false;
     }
     if (!S_ISREG(file.st_mode)) return true;
-    if (!ReserveRoom(fd, file.st_size, bytes, error)) return false;
+    if (!ReserveRoom(fd, room, file.st_size, bytes, error)) return false;
     struct stat after {};
     if (::fstat(fd, &after) == 0 && after.st_size == file.st_size) {
       settled = true;
@@ -138,7 +142,8 @@ bool CutBack(int fd, off_t size, ssize_t written) {
 
 }  // namespace
 
-std::unique_ptr<AppendFile> AppendFile::Open(const std::string& name, std::string& error) {
+std::unique_ptr<AppendFile> AppendFile::Open(const std::string& name, std::string& error,
+                                             Room room) {
   bool created = false;
   int fd = OpenForWriting(name, 0);
   if (fd < 0 && errno == ENOENT) {
@@ -165,13 +170,29 @@ std::unique_ptr<AppendFile> AppendFile::Open(const std::string& name, std::strin
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<AppendFile>(new AppendFile(fd, created, name));
+  return std::unique_ptr<AppendFile>(new AppendFile(fd, created, name, room));
+}
+
+void AppendFile::LockEnd() {
+  if (fd_ < 0 || locked_) return;
+  int result = -1;
+  do {
+    result = ::flock(fd_, LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  // Without locks (ENOLCK, a device) the file is written as by a program that ignores them.
+  locked_ = result == 0;
+}
+
+void AppendFile::UnlockEnd() {
+  if (!locked_) return;
+  locked_ = false;
+  ::flock(fd_, LOCK_UN);
 }
 
 bool AppendFile::FindEnd(std::size_t bytes, End& end, std::string& error) {
   struct stat before {};
   bool settled = false;
-  if (!Settle(fd_, bytes, before, settled, error)) return false;
+  if (!Settle(fd_, room_, bytes, before, settled, error)) return false;
   end.size = before.st_size;
   end.canTakeBack = S_ISREG(before.st_mode);
   // Only a file whose end holds still is looked at: one that others are appending to ends in
@@ -181,7 +202,7 @@ bool AppendFile::FindEnd(std::size_t bytes, End& end, std::string& error) {
 }
 
 bool AppendFile::Reserve(const End& end, std::size_t bytes, std::string& error) {
-  return ReserveRoom(fd_, static_cast<off_t>(end.size), bytes, error);
+  return ReserveRoom(fd_, room_, static_cast<off_t>(end.size), bytes, error);
 }
 
 long long AppendFile::Write(std::string_view bytes, std::string& error) {
@@ -206,6 +227,7 @@ bool AppendFile::Close(std::string& error) {
   const int fd = fd_;
   fd_ = -1;
   created_ = false;
+  locked_ = false;  // the lock goes with the descriptor
   // No retry on EINTR: on Linux the descriptor is released whatever close() reports.
   if (::close(fd) != 0 && errno != EINTR) {
     error = std::strerror(errno);

@@ -3,9 +3,13 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace drels {
@@ -58,6 +62,18 @@ int QueueX11Error(Display*, XErrorEvent* error) {
   return 0;
 }
 
+// Xlib's word on a connection lost (the server ended or closed it) would name neither the
+// program nor what it means; Xlib ends the process once this returns, so it ends it here.
+int LoseX11Display(Display* display) {
+  const int reason = errno;
+  std::fprintf(stderr,
+               "%s: lost the X display %s: the X server ended or closed the connection%s%s\n",
+               program_invocation_short_name, DisplayString(display),
+               reason != 0 && reason != EAGAIN ? ": " : "",
+               reason != 0 && reason != EAGAIN ? std::strerror(reason) : "");
+  ::_exit(1);
+}
+
 bool X11Of(SDL_Window* window, Display*& display, Window& xWindow) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -79,8 +95,8 @@ std::string DescribeX11Error(Display* display, int code, unsigned long request,
   const std::string major = std::to_string(request & 0xFF);
   char name[160] = "";
   XGetErrorDatabaseText(display, "XRequest", major.c_str(), "", name, sizeof name);
-  return std::string("X error ") + text + " in " + (*name != '\0' ? name : "request " + major) +
-         " on " + Hex(resource);
+  return std::string("the X server refused a request (") + text + " in " +
+         (*name != '\0' ? name : "request " + major) + " on " + Hex(resource) + ")";
 }
 
 }  // namespace
@@ -101,7 +117,13 @@ bool FindX11Window(unsigned long id, unsigned long& window, std::string& error) 
     for (int screen = 0; !found && screen < ScreenCount(display); ++screen) {
       found = InTree(display, RootWindow(display, screen), id);
     }
-    if (found) {
+    XWindowAttributes attributes;
+    if (found && XGetWindowAttributes(display, id, &attributes) != 0 &&
+        attributes.c_class == InputOnly) {
+      error = "the window " + Hex(id) + " (" + std::to_string(id) +
+              ") takes input only: nothing can be drawn in it";
+      found = false;
+    } else if (found) {
       window = id;
     } else {
       error = "no window " + Hex(id) + " (" + std::to_string(id) + ") on the X display " +
@@ -114,6 +136,7 @@ bool FindX11Window(unsigned long id, unsigned long& window, std::string& error) 
 
 void TakeX11Errors() {
   XSetErrorHandler(QueueX11Error);
+  XSetIOErrorHandler(LoseX11Display);
 }
 
 void WatchX11Window(SDL_Window* window) {

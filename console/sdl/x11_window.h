@@ -7,9 +7,10 @@
 namespace drels {
 
 // Finds the X11 window to draw into on the display of $DISPLAY: the window `id`, or the root
-// window when `id` is 0. False with the reason in `error` when there is no display or no such
-// window. Asking the server for the tree of windows raises no X error for an id that names
-// none, which Xlib's default handler would answer by ending the process.
+// window when `id` is 0. False with the reason in `error` when there is no display, no such
+// window, or one that takes input only (InputOnly: there is nothing to draw in). Asking the server
+// for the tree of windows raises no X error for an id that names none, which Xlib's default handler
+// would answer by ending the process.
 bool FindX11Window(unsigned long id, unsigned long& window, std::string& error);
 
 // From here on every X error of the process comes as an SDL event (an X11Loss to read with
@@ -18,7 +19,8 @@ bool FindX11Window(unsigned long id, unsigned long& window, std::string& error);
 // the next image sent to it fails; and at the end SDL's own wake-up message may reach a window
 // it has just destroyed. Called before SDL's video starts: SDL's own handler then
 // passes every error on to this one (as it would to Xlib's), and SDL gives this one back when
-// its video ends, before the last errors of its connections are read.
+// its video ends, before the last errors of its connections are read. A connection lost (the
+// X server ended) ends the process with status 1 and a message in the program's name.
 void TakeX11Errors();
 
 // Has the server tell SDL's connection about the X11 `window` that SDL took over from another

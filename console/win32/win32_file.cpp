@@ -53,7 +53,30 @@ bool EndsInLineEnd(HANDLE file, std::int64_t size) {
   return last == '\n';
 }
 
+// The byte that the program's writers lock, the last one a file could have.
+OVERLAPPED LockedByte() {
+  OVERLAPPED at{};
+  at.Offset = 0xFFFFFFFEu;
+  at.OffsetHigh = 0x7FFFFFFFu;
+  return at;
+}
+
 }  // namespace
+
+void WindowsAppendFile::LockEnd() {
+  if (file_ == INVALID_HANDLE_VALUE || !disk_ || locked_) return;
+  OVERLAPPED at = LockedByte();
+  // Without a lock (a handle or file system that takes none) the file is written as by a
+  // program that ignores it.
+  locked_ = LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
+}
+
+void WindowsAppendFile::UnlockEnd() {
+  if (!locked_) return;
+  locked_ = false;
+  OVERLAPPED at = LockedByte();
+  UnlockFileEx(file_, 0, 1, 0, &at);
+}
 
 std::unique_ptr<WindowsAppendFile> WindowsAppendFile::Open(const std::string& name,
                                                            std::string& error) {
@@ -132,6 +155,7 @@ bool WindowsAppendFile::Close(std::string& error) {
   HANDLE file = file_;
   file_ = INVALID_HANDLE_VALUE;
   created_ = false;
+  locked_ = false;  // the lock goes with the handle
   if (!CloseHandle(file)) {
     error = SystemMessage(GetLastError());
     return false;

@@ -20,6 +20,10 @@ class WindowsAppendFile final : public StoredFile {
   WindowsAppendFile(const WindowsAppendFile&) = delete;
   WindowsAppendFile& operator=(const WindowsAppendFile&) = delete;
 
+  // A lock on one byte far past any file's end (LockFileEx), which waits for the program's
+  // other writers and, being past the end, keeps no other program from the file's bytes.
+  void LockEnd() override;
+  void UnlockEnd() override;
   bool FindEnd(std::size_t bytes, End& end, std::string& error) override;
   bool Reserve(const End& end, std::size_t bytes, std::string& error) override;
   long long Write(std::string_view bytes, std::string& error) override;
@@ -35,6 +39,7 @@ class WindowsAppendFile final : public StoredFile {
   HANDLE file_ = INVALID_HANDLE_VALUE;
   bool created_ = false;  // absent before Open, made by it
   bool disk_ = false;     // a file on a disk, not a device
+  bool locked_ = false;
 };
 
 // The files of the current directory.

@@ -150,6 +150,40 @@ TEST(RunnerArguments, HelpAsksForTheUsageWhereverItStands) {
   }
 }
 
+TEST(RunnerArguments, VersionAsksForTheVersion) {
+  RunnerOptions o;
+  std::string error;
+  EXPECT_TRUE(Parse({"--version"}, o, error)) << error;
+  EXPECT_TRUE(o.version);
+}
+
+// What the message says of a bad argument: what it is, and the argument as a terminal shows it
+// (control characters escaped, a long value cut).
+TEST(RunnerArguments, TheMessageNamesTheArgumentReadably) {
+  const std::string longKeys(100000, 'k');
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--foo"}, "unknown option \"--foo\""},
+      {{"--until", "5", "--foo"}, "unknown option \"--foo\""},
+      {{"--foo", "1"}, "unknown option \"--foo\""},
+      {{"--until"}, "missing value after --until"},
+      {{"stray"}, "unexpected argument \"stray\""},
+      {{"--build", "e\x1b[2Jn\n"}, "bad value \"e\\x1B[2Jn\\n\" for --build (expected en or nl)"},
+      {{"--keys", longKeys},
+       "bad key press \"" + std::string(160, 'k') +
+           "\" (and 99840 bytes more) (expected T:KEY, "
+           "e.g. 45:F5)"},
+  };
+  for (const auto& c : cases) {
+    RunnerOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, o, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST(RunnerArguments, KeyNamesGiveTheirKeyTexts) {
   const std::vector<std::pair<std::string, std::string_view>> names = {
       {"F1", key::F1},     {"F11", key::F11},     {"F12", key::F12},       {"Up", key::Up},

@@ -1,15 +1,22 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <png.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -192,6 +199,34 @@ TEST_F(Captures, AFailedCaptureLeavesNoFileAndSaysWhy) {
   EXPECT_FALSE(fs::exists(scratch.Path("none.wav")));
 }
 
+// An access ACL (as system.posix_acl_access holds it) of mode 0640 that lets `user` read.
+std::string AccessAcl(std::uint32_t user) {
+  std::string acl;
+  auto put = [&acl](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl += static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  put(2, 4);  // the format's version
+  const std::uint32_t entries[][3] = {
+      {0x01, 6, 0xFFFFFFFF},
+      {0x02, 4, user},
+      {0x04, 4, 0xFFFFFFFF},
+      {0x10, 4, 0xFFFFFFFF},
+      {0x20, 0, 0xFFFFFFFF}};  // owner, the user, group, mask, others
+  for (const auto& entry : entries) {
+    put(entry[0], 2);
+    put(entry[1], 2);
+    put(entry[2], 4);
+  }
+  return acl;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t got = ::getxattr(path.c_str(), name, value, sizeof value);
+  return got < 0 ? std::string("none: ") + std::strerror(errno)
+                 : std::string(value, static_cast<std::size_t>(got));
+}
+
 struct stat StatOf(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
@@ -236,6 +271,30 @@ TEST_F(Captures, ACaptureWritesWhereItIsToldAndKeepsWhatTheTargetIs) {
     EXPECT_TRUE(fs::is_symlink(dir.Path("dangling")));
     EXPECT_EQ(dir.Read("later"), "new");
 
+    // A name as long as a name may be: the temporary file's name is short whatever it is.
+    const std::string longest(255, 'n');
+    ASSERT_TRUE(write(longest, error)) << error;
+    EXPECT_EQ(dir.Read(longest), "new");
+
+    // A replaced file keeps its extended attributes: the user's, and its access ACL (user
+    // 1234 may read it), where the file system holds them.
+    std::ofstream(dir.Path("tagged")) << "old";
+    ::chmod(dir.Path("tagged").c_str(), 0640);
+    const std::string acl = AccessAcl(1234);
+    if (::setxattr(dir.Path("tagged").c_str(), "user.origin", "camera", 6, 0) == 0 &&
+        ::setxattr(dir.Path("tagged").c_str(), "system.posix_acl_access", acl.data(), acl.size(),
+                   0) == 0) {
+      ASSERT_TRUE(write("tagged", error)) << error;
+      EXPECT_EQ(dir.Read("tagged"), "new");
+      EXPECT_EQ(Attribute(dir.Path("tagged"), "user.origin"), "camera");
+      EXPECT_EQ(Attribute(dir.Path("tagged"), "system.posix_acl_access"), acl);
+      EXPECT_EQ(StatOf(dir.Path("tagged")).st_mode & 07777, 0640u);
+    } else {
+      std::cout << "[  SKIPPED ] attributes: the file system holds none (" << std::strerror(errno)
+                << ")" << std::endl;
+      fs::remove(dir.Path("tagged"));
+    }
+
     // A file with two names keeps both, and its mode.
     std::ofstream(dir.Path("kept")) << "keep this longer text";
     ::chmod(dir.Path("kept").c_str(), 0640);
@@ -251,8 +310,9 @@ TEST_F(Captures, ACaptureWritesWhereItIsToldAndKeepsWhatTheTargetIs) {
     for (const auto& entry : fs::directory_iterator(dir.path())) {
       names.insert(entry.path().filename().string());
     }
+    names.erase("tagged");
     EXPECT_EQ(names, (std::set<std::string>{"dangling", "fresh", "hard", "kept", "later", "link",
-                                            "private", "real", "sub"}));
+                                            "private", "real", "sub", longest}));
   }
 }
 
@@ -318,14 +378,132 @@ TEST_F(Captures, ADroppedCaptureLeavesTheTargetAsItWas) {
   }
 }
 
-// SIGINT, SIGTERM and SIGHUP end the process as they would, without a temporary file left.
+// A directory deeper than a path may be long: the capture goes there all the same.
+TEST_F(Captures, ACaptureGoesIntoADirectoryOfAnyDepth) {
+  const std::string level(200, 'd');
+  constexpr int kLevels = 25;  // 5000 bytes of path, more than PATH_MAX
+  std::vector<int> levels = {::open(scratch.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+  for (int i = 0; i < kLevels; ++i) {
+    ASSERT_EQ(::mkdirat(levels.back(), level.c_str(), 0700), 0) << std::strerror(errno);
+    levels.push_back(::openat(levels.back(), level.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_GE(levels.back(), 0);
+  }
+  const int previous = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(::fchdir(levels.back()), 0);
+  std::string error;
+  for (const auto temporary : {AtomicFile::Temporary::Unnamed, AtomicFile::Temporary::Named}) {
+    AtomicFile file(nullptr, temporary);
+    EXPECT_TRUE(file.Open("deep.txt", error) && file.Write("deep", 4, error) && file.Commit(error))
+        << error;
+  }
+  char got[8] = {};
+  const int deep = ::openat(levels.back(), "deep.txt", O_RDONLY | O_CLOEXEC);
+  EXPECT_EQ(::read(deep, got, sizeof got), 4);
+  EXPECT_STREQ(got, "deep");
+  ::close(deep);
+  EXPECT_EQ(::fchdir(previous), 0);
+  ::close(previous);
+  // The scratch directory's removal goes by paths; the depth is taken away first.
+  ::unlinkat(levels.back(), "deep.txt", 0);
+  for (std::size_t i = levels.size() - 1; i > 0; --i) {
+    ::close(levels[i]);
+    EXPECT_EQ(::unlinkat(levels[i - 1], level.c_str(), AT_REMOVEDIR), 0) << std::strerror(errno);
+  }
+  ::close(levels[0]);
+}
+
+// What a capture by user 65534 does to a file in a directory that everyone may write to: never
+// what the shell would refuse, and never a new owner for another person's file.
+TEST_F(Captures, ACaptureNeverWritesWhatTheUserMayNotAndKeepsTheOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to own files and to become user 65534";
+  constexpr uid_t kNobody = 65534;
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool sticky;  // in a directory with the sticky bit
+    bool immutable;
+    const char* error;  // "" when the capture is written
+  } cases[] = {
+      {"root's file, 644", 0644, false, false, "Permission denied"},
+      {"root's file, 600", 0600, false, false, "Permission denied"},
+      {"root's file, 444", 0444, false, false, "Permission denied"},
+      {"root's file, 666", 0666, false, false, ""},
+      {"root's file, 666, in a sticky directory", 0666, true, false, ""},
+      {"an immutable file, 666", 0666, false, true, "Operation not permitted"},
+  };
+  ::chmod(scratch.path().c_str(), 0755);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string directory = scratch.Path(c.sticky ? "sticky" : "open");
+    fs::create_directories(directory);
+    ::chmod(directory.c_str(), c.sticky ? 01777 : 0777);
+    const std::string target = directory + "/rootfile";
+    std::ofstream(target) << "root's";
+    ::chmod(target.c_str(), c.mode);
+    int flags = FS_IMMUTABLE_FL;
+    if (c.immutable) {
+      const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+      const bool set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+      ::close(fd);
+      if (!set) {
+        std::cout << "[  SKIPPED ] " << c.name << ": no immutable flag here" << std::endl;
+        continue;
+      }
+    }
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::string error;
+      if (::setresgid(kNobody, kNobody, kNobody) == 0 &&
+          ::setresuid(kNobody, kNobody, kNobody) == 0) {
+        AtomicFile file;
+        if (file.Open(target, error) && file.Write("nobody's", 8, error)) file.Commit(error);
+      } else {
+        error = "cannot become user 65534";
+      }
+      [[maybe_unused]] const ssize_t ignored = ::write(said[1], error.data(), error.size());
+      std::_Exit(0);
+    }
+    ::close(said[1]);
+    std::string error;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(said[0], buffer, sizeof buffer)) > 0;)
+      error.append(buffer, got);
+    ::close(said[0]);
+    ::waitpid(child, nullptr, 0);
+    if (c.immutable) {
+      flags = 0;
+      const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+      ::close(fd);
+    }
+    if (*c.error != '\0') {
+      EXPECT_EQ(error, "cannot write " + target + ": " + c.error);
+      EXPECT_EQ(test::ReadFile(target), "root's");
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(test::ReadFile(target), "nobody's");
+    }
+    EXPECT_EQ(StatOf(target).st_uid, 0u);
+    EXPECT_EQ(StatOf(target).st_mode & 07777, c.mode);
+    fs::remove(target);
+    EXPECT_TRUE(fs::is_empty(directory)) << "a temporary file was left";
+  }
+}
+
+// Every signal that ends a process and can be caught ends it as it would, without a temporary
+// file left.
 TEST_F(Captures, ASignalLeavesNoTemporaryFileBehind) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : EndingSignals()) {
     for (const auto temporary : {AtomicFile::Temporary::Unnamed, AtomicFile::Temporary::Named}) {
       const std::string path = scratch.Path("capture");
       EXPECT_EXIT(
           {
+            const rlimit noCore{};  // SIGQUIT, SIGXCPU and SIGXFSZ would leave one
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(signal, SIG_DFL);  // as a program starts, unless told to ignore it
             SignalCleanup cleanup;
             AtomicFile file(&cleanup, temporary);
             std::string error;
@@ -335,7 +513,8 @@ TEST_F(Captures, ASignalLeavesNoTemporaryFileBehind) {
             std::this_thread::sleep_for(std::chrono::seconds(30));
             std::_Exit(4);
           },
-          ::testing::KilledBySignal(signal), "");
+          ::testing::KilledBySignal(signal), "")
+          << "signal " << signal;
       EXPECT_EQ(FilesInDir(), 0u) << "signal " << signal;
     }
   }

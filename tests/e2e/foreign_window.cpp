@@ -7,8 +7,9 @@
 // Each command is answered on stdout with "ok" once the server has carried it out. At the
 // start it prints its window's id (0x hex) once the window is on the screen. The window's own
 // background is 12 34 56 (hex), a colour the picture never has: wherever the saver failed to
-// draw, that colour shows.
-// usage: foreign_window WIDTH HEIGHT
+// draw, that colour shows. With "input-only" the window is one that takes input only
+// (InputOnly), which nothing can be drawn in.
+// usage: foreign_window WIDTH HEIGHT [input-only]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -23,14 +24,16 @@ namespace {
 constexpr unsigned long kBackground = 0x123456;
 
 Window MakeWindow(Display* display, int x, int y, unsigned width, unsigned height,
-                  unsigned long background) {
+                  unsigned long background, bool inputOnly = false) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;  // placed and sized by this program alone
   attributes.background_pixel = background;
   attributes.event_mask = StructureNotifyMask;
-  const Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0,
-                                      CopyFromParent, InputOutput, CopyFromParent,
-                                      CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  // A window that takes input only has no background.
+  const unsigned long mask = CWOverrideRedirect | CWEventMask | (inputOnly ? 0 : CWBackPixel);
+  const Window window = XCreateWindow(
+      display, DefaultRootWindow(display), x, y, width, height, 0, inputOnly ? 0 : CopyFromParent,
+      inputOnly ? InputOnly : InputOutput, CopyFromParent, mask, &attributes);
   XMapRaised(display, window);
   XEvent event;
   do {
@@ -42,8 +45,9 @@ Window MakeWindow(Display* display, int x, int y, unsigned width, unsigned heigh
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: foreign_window WIDTH HEIGHT\n");
+  const bool inputOnly = argc == 4 && std::string(argv[3]) == "input-only";
+  if (argc != 3 && !inputOnly) {
+    std::fprintf(stderr, "usage: foreign_window WIDTH HEIGHT [input-only]\n");
     return 2;
   }
   const auto width = static_cast<unsigned>(std::atoi(argv[1]));
@@ -57,7 +61,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "foreign_window: needs a 24-bit display\n");
     return 1;
   }
-  const Window window = MakeWindow(display, 0, 0, width, height, kBackground);
+  const Window window = MakeWindow(display, 0, 0, width, height, kBackground, inputOnly);
   std::printf("0x%lx\n", window);
   std::fflush(stdout);
 

@@ -2,8 +2,8 @@
 # End to end through the headless runner: a minute of the English program shows both worm
 # creatures in their colours, two runs with the same flags give the same outputs, captures go
 # where they are told (a link followed, a mode and hard links kept, a FIFO or /dev/stdout
-# written directly, /dev/full an error), a signal leaves no temporary file, and bad flags are
-# refused with status 2 and a message.
+# written directly, /dev/full an error), a signal leaves no temporary file, the statistics file
+# is never a capture's, and bad flags are refused with status 2 and a message.
 set -euo pipefail
 runner=$(realpath "$1")
 work=$(mktemp -d)
@@ -38,6 +38,11 @@ convert "$work/1/run.gif" -coalesce "$work/1/frame-%04d.png" || fail "the GIF do
 last=$(ls "$work"/1/frame-*.png | tail -n 1)
 differing=$(compare -metric AE "$last" "$work/1/shot.png" null: 2>&1) || true
 [[ "$differing" == 0 ]] || fail "the GIF's last frame differs from the screenshot in $differing pixels"
+
+# A run too short for a frame gives the GIF the one picture there is.
+"$runner" --until 0.0005 --dir "$work/1" --gif "$work/1/short.gif" || fail "the short GIF run exited with $?"
+[[ $(identify "$work/1/short.gif" 2>&1 | wc -l) -eq 1 ]] ||
+  fail "the short run's GIF holds no picture: $(identify "$work/1/short.gif" 2>&1)"
 
 # A GIF that cannot be written: status 1, the reason with the path, and no file.
 set +e
@@ -91,30 +96,70 @@ set -e
 grep -q "cannot write /dev/full: No space left on device" "$work/err" ||
   fail "--trace /dev/full: $(cat "$work/err")"
 
-# A run ended by SIGINT, SIGTERM or SIGHUP leaves nothing of its captures. The run is known to
-# be under way when its GIF, written to a FIFO as it goes, has come through that FIFO. (A job
-# of a script starts with SIGINT ignored; env gives it the signal's usual action.)
-mkdir "$work/signals"
-for signal in INT TERM HUP; do
-  mkfifo "$work/signals/progress"
-  env --default-signal=INT "$runner" --until 86400 --dir "$work/1" \
-    --gif "$work/signals/progress" --text "$work/signals/screen.txt" \
-    --trace "$work/signals/trace.txt" &
-  pid=$!
-  exec 3<"$work/signals/progress"
-  head -c 100000 <&3 >/dev/null
-  kill -s "$signal" "$pid"
-  cat <&3 >/dev/null
-  exec 3<&-
-  set +e
-  wait "$pid"
-  status=$?
-  set -e
-  [[ $status -gt 128 ]] || fail "SIG$signal: status $status, not death by the signal"
-  rm "$work/signals/progress"
-  left=$(ls -A "$work/signals")
-  [[ -z $left ]] || fail "SIG$signal left: $left"
+# A run ended by a signal that ends a process leaves nothing of its captures, where the
+# temporary files have no names and, on a FUSE file system where one can be mounted, where they
+# have. The run is known to be under way when its GIF, written to a FIFO as it goes, has come
+# through that FIFO. (A job of a script starts with SIGINT ignored; env gives every signal its
+# usual action. SIGQUIT, SIGXCPU would leave a core file: none is made.)
+mkdir "$work/signals" "$work/fuse-under" "$work/fuse"
+places=("$work/signals")
+if bindfs "$work/fuse-under" "$work/fuse" 2>"$work/err"; then
+  trap 'fusermount -u "$work/fuse"; rm -rf "$work"' EXIT
+  places+=("$work/fuse")
+else
+  echo "headless runner: no FUSE file system for named temporary files: $(cat "$work/err")"
+fi
+for place in "${places[@]}"; do
+  for signal in INT TERM HUP QUIT USR1 USR2 ALRM VTALRM PROF XCPU; do
+    mkfifo "$work/signals/progress"
+    (
+      ulimit -c 0
+      exec env --default-signal "$runner" --until 86400 --dir "$work/1" \
+        --gif "$work/signals/progress" --text "$place/screen.txt" --trace "$place/trace.txt"
+    ) &
+    pid=$!
+    exec 3<"$work/signals/progress"
+    head -c 100000 <&3 >/dev/null
+    exec 4>&2 2>/dev/null  # not the shell's word on the job's death, which is expected
+    kill -s "$signal" "$pid"
+    cat <&3 >/dev/null
+    exec 3<&-
+    set +e
+    wait "$pid"
+    status=$?
+    set -e
+    exec 2>&4 4>&-
+    [[ $status -gt 128 ]] || fail "SIG$signal: status $status, not death by the signal"
+    rm "$work/signals/progress"
+    left=$(ls -A "$place")
+    [[ -z $left ]] || fail "SIG$signal left in $place: $left"
+  done
 done
+
+# No capture takes the place of the statistics file of the run's directory, by any name; two
+# captures are one file only when they are (x/../g is not g when x leads elsewhere).
+mkdir -p "$work/ids/sub" "$work/ids/far/inner"
+(
+  cd "$work/ids"
+  echo "a record" >DRELS.txt
+  ln -s DRELS.txt to-stats
+  ln DRELS.txt hard-stats
+  ln -s far/inner x
+  refused=("--trace DRELS.txt" "--text ./DRELS.txt" "--wav to-stats" "--text hard-stats"
+    "--dir sub --screenshot sub/DRELS.txt" "--text /dev/stdout --trace /dev/fd/1")
+  for args in "${refused[@]}"; do
+    set +e
+    # shellcheck disable=SC2086
+    "$runner" --until 1 $args >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+    [[ $status -eq 2 ]] || fail "'$args' gave status $status, not 2"
+    grep -q 'statistics file\|are one file' "$work/err" || fail "'$args': $(cat "$work/err")"
+  done
+  [[ $(cat DRELS.txt) == "a record" && ! -e sub/DRELS.txt ]] || fail "the statistics file changed"
+  "$runner" --until 1 --text x/../g --trace g || fail "x/../g and g refused as one file"
+  [[ -s far/g && -s g ]] || fail "x/../g and g were not both written"
+)
 
 for args in "--build fr" "--until" "--keys 1:Nope" "--start 25:00:00" "--bogus 1" \
   "--gif-from -1" "--gif-from 40 --until 30 --gif $work/x.gif" "--gif-from 5" \
@@ -128,6 +173,13 @@ for args in "--build fr" "--until" "--keys 1:Nope" "--start 25:00:00" "--bogus 1
   [[ -s "$work/err" ]] || fail "'$args' gave no message"
 done
 "$runner" --help >"$work/out" 2>"$work/err" || fail "--help gave status $?, not 0"
+set +e
+"$runner" --help >/dev/full 2>"$work/err"
+status=$?
+set -e
+[[ $status -eq 1 ]] || fail "--help to a full disk gave status $status, not 1"
+grep -q 'cannot write to the standard output' "$work/err" || fail "--help >/dev/full: $(cat "$work/err")"
+"$runner" --version | grep -q '^drels_headless (DRELs) [0-9]' || fail "--version printed no version"
 grep -q '^usage: drels_headless' "$work/out" || fail "--help printed no usage: $(cat "$work/out")"
 grep -q 'at most 86400 virtual seconds (with --gif at most 600)' "$work/out" ||
   fail "--help does not say how long a run lasts: $(cat "$work/out")"

@@ -28,6 +28,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A command that fails where none should ends the script (set -e): say which, and where.
+trap 'status_=$?; [[ $- != *e* ]] ||
+  echo "FAIL: line $LINENO: \"$BASH_COMMAND\" failed with status $status_" >&2' ERR
 fail() {
   echo "FAIL: $*" >&2
   if [[ -s "$work/home/daemon.log" ]]; then
@@ -68,9 +71,12 @@ run_as_user() { "${as_user[@]}" env HOME="$work/home" PATH="$work/home/bin:$PATH
 # two processes can show that command line for a moment (on a busy machine, long enough to be
 # seen): the newest is the one that stays.
 saver_pid() { pgrep -n -x -f "$work/home/bin/$1 --root" || true; }
-# saver_window PID: the window the daemon gave that process, empty when it is gone.
+# saver_window PID: the window the daemon gave that process, empty when it is gone (a process
+# that ended between pgrep and here is "not yet": the next look finds the one that stays).
 saver_window() {
-  tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | sed -n 's/^XSCREENSAVER_WINDOW=//p'
+  local environ
+  environ=$(tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null) || return 0
+  sed -n 's/^XSCREENSAVER_WINDOW=//p' <<<"$environ"
 }
 
 settings() {
@@ -114,12 +120,13 @@ check_saver() {
   window=""
   for _ in $(seq 1 100); do
     pid=$(saver_pid "$name")
-    [[ -n "$pid" ]] && window=$(saver_window "$pid")
+    if [[ -n "$pid" ]]; then window=$(saver_window "$pid"); fi
     [[ -n "$window" ]] && break
     sleep 0.1
   done
   [[ -n "$pid" ]] || fail "$name: the daemon started no saver within 10 s"
-  [[ -n "$window" ]] || fail "$name: the saver was given no XSCREENSAVER_WINDOW"
+  [[ -n "$window" ]] || fail "$name: the saver (process $pid when last seen) was given no" \
+    "XSCREENSAVER_WINDOW within 10 s"
   local shown=0
   for _ in $(seq 1 50); do
     if worms_shown "$window"; then shown=1; break; fi
@@ -252,6 +259,45 @@ status=$?
 set -e
 [[ $status -ne 0 ]] || fail "a bad window id gave status 0"
 grep -q "no window 0x7ffffff" "$work/err" || fail "a bad window id gave no clear message: $(cat "$work/err")"
+# A window that takes input only: a message in the program's words, not the X server's refusal.
+coproc INPUT_ONLY { "$foreign_window" 320 240 input-only; }
+read -r -t 10 -u "${INPUT_ONLY[0]}" window || fail "foreign_window made no input-only window"
+set +e
+"$drels_e" -window-id "$window" 2>"$work/err"
+status=$?
+set -e
+eval "exec ${INPUT_ONLY[1]}>&-"
+wait "$INPUT_ONLY_PID" 2>/dev/null || true
+[[ $status -ne 0 ]] || fail "an input-only window gave status 0"
+grep -q "^drels_e: .*$window.* takes input only" "$work/err" ||
+  fail "an input-only window gave no clear message: $(cat "$work/err")"
+
+# The X server gone under the program: status 1 and a message in the program's name.
+Xvfb -displayfd 5 -screen 0 640x480x24 5>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 1 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || fail "a second X server did not start"
+lost_display=:$(head -n 1 "$work/display")
+DISPLAY=$lost_display SDL_AUDIODRIVER=dummy "$drels_e" 2>"$work/err" &
+program=$!
+# Once the about screen shows, the program is past its start (where stderr is kept quiet).
+for _ in $(seq 1 100); do
+  colours=$(DISPLAY=$lost_display import -window root "$work/lost.png" 2>/dev/null &&
+    convert "$work/lost.png" -format %c histogram:info:- | wc -l) || colours=0
+  ((colours > 1)) && break
+  sleep 0.1
+done
+((colours > 1)) || fail "the program showed nothing on the second X server within 10 s"
+kill "$xvfb"
+set +e
+wait "$program"
+status=$?
+set -e
+wait "$xvfb" 2>/dev/null || true
+[[ $status -eq 1 ]] || fail "the X server's end gave status $status, not 1: $(cat "$work/err")"
+grep -q "^drels_e: lost the X display $lost_display" "$work/err" ||
+  fail "the X server's end gave no message in the program's name: $(cat "$work/err")"
+
 # --help and --version: on stdout, status 0, nothing on stderr, no window opened.
 for program in "$drels_e" "$drels2"; do
   name=$(basename "$program")

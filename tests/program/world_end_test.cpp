@@ -4,10 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/keys.h"
 #include "console/kit/forwarding_host.h"
 #include "console/stop.h"
+#include "console/utf8_cp437.h"
 #include "program/main_cycle.h"
 #include "program/properties.h"
 #include "program/run_program.h"
@@ -214,12 +218,25 @@ TEST(MainCyclePass, AMealAcrossMidnightEndsAndTheMinutesStayNonNegative) {
 struct RunResult {
   int status;
   std::string error;
-  std::string screenFoot;  // rows 28 to 30 of the text grid at the end, read as one line
+  std::vector<std::string> screenFoot;  // rows 28 to 30 of the text grid at the end
 };
 
+// Whether `rows` show `line` as the screen breaks it: a row ends at a blank of the line, which
+// is dropped, or inside a word wider than a row (a long path), which goes on in the next row.
+bool RowsShow(const std::vector<std::string>& rows, std::string_view line) {
+  std::size_t at = 0;
+  for (std::string row : rows) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    if (line.substr(at, row.size()) != row) return false;
+    at += row.size();
+    if (at < line.size() && line[at] == ' ') ++at;
+  }
+  return at == line.size();
+}
+
 template <typename SetUp>
-RunResult RunToEnter(const InScratchDir& dir, SetUp setUp) {
-  setUp(dir.path());
+RunResult RunToEnter(const std::filesystem::path& dir, SetUp setUp) {
+  setUp(dir);
   HeadlessOptions options = RecordDay();
   options.keepTrace = false;
   ProgramRig rig(EnglishBuild(), options);
@@ -228,19 +245,14 @@ RunResult RunToEnter(const InScratchDir& dir, SetUp setUp) {
   for (double at : {60.0, 61.3, 62.7}) rig.host.PressKeyAt(at, key::Enter);
   ::testing::internal::CaptureStderr();
   const int status = RunProgram(rig.console, EnglishBuild());
-  // The rows break between words: read as a line, each row's blanks after its text are one.
-  std::string foot;
-  for (int row : {28, 29, 30}) {
-    std::string text = rig.Text(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    if (!text.empty()) foot += (foot.empty() ? "" : " ") + text;
-  }
+  std::vector<std::string> foot;
+  for (int row : {28, 29, 30}) foot.push_back(rig.Text(row));
   return {status, ::testing::internal::GetCapturedStderr(), foot};
 }
 
 TEST(RunProgram, EnterEndsTheProgramAfterTheRecord) {
   InScratchDir dir;
-  const RunResult result = RunToEnter(dir, [](const std::filesystem::path&) {});
+  const RunResult result = RunToEnter(dir.path(), [](const std::filesystem::path&) {});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.error, "");
   const std::string record = dir.Read("DRELS.txt");
@@ -282,33 +294,47 @@ TEST(RunProgram, AFileThatCannotBeWrittenEndsTheProgramWithAMessage) {
   const struct {
     const char* name;
     void (*setUp)(const std::filesystem::path&);
-    bool saysWhere;  // the directory can still be told
+    std::string folder;  // where the program runs, in the scratch directory
+    bool saysWhere;      // the directory can still be told
   } cases[] = {
       {"the name is taken by a directory",
        [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "DRELS.txt"); },
-       true},
+       "", true},
       {"the current directory is gone",
-       [](const std::filesystem::path& d) { std::filesystem::remove(d); }, false},
+       [](const std::filesystem::path& d) { std::filesystem::remove(d); }, "", false},
       {"the medium is full",
        [](const std::filesystem::path& d) {
          std::filesystem::create_symlink("/dev/full", d / "DRELS.txt");
        },
-       true},
+       "", true},
+      // A path wider than a row: the screen breaks it inside its words.
+      {"a long path",
+       [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "DRELS.txt"); },
+       std::string(100, 'p'), true},
+      // Characters of UTF-8 that the screen shows as code page 437 has them, or as '?'.
+      {"a folder of other letters",
+       [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "DRELS.txt"); },
+       "Documenten \u00e9 \u00fc \u65e5\u672c", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     InScratchDir dir;
-    const RunResult result = RunToEnter(dir, c.setUp);
+    const std::filesystem::path folder = c.folder.empty() ? dir.path() : dir.path() / c.folder;
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    const RunResult result = RunToEnter(folder, c.setUp);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.error.find("DRELS.txt"), std::string::npos) << result.error;
     if (c.saysWhere) {
-      const std::string where = (dir.path() / "DRELS.txt").lexically_normal().string();
+      const std::string where = (folder / "DRELS.txt").lexically_normal().string();
       EXPECT_NE(result.error.find(where), std::string::npos) << result.error;
     }
-    EXPECT_EQ(result.screenFoot, result.error.substr(0, result.error.size() - 1))
-        << "the message is shown on the screen too";
+    const std::string line = result.error.substr(0, result.error.size() - 1);
+    EXPECT_TRUE(RowsShow(result.screenFoot, Utf8ToCp437(line)))
+        << "the message is shown on the screen too: "
+        << ::testing::PrintToString(result.screenFoot);
     std::error_code ec;
-    EXPECT_FALSE(std::filesystem::is_regular_file(dir.path() / "DRELS.txt", ec));
+    EXPECT_FALSE(std::filesystem::is_regular_file(folder / "DRELS.txt", ec));
   }
 }
 
