@@ -4,7 +4,9 @@
 # the Windows programs) needs, when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev zlib1g-dev unifont)
+# The icons are drawn from packaging/drels.svg by librsvg and put together by icoutils.
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev zlib1g-dev unifont
+          librsvg2-bin icoutils)
 if [[ "${1:-}" == "test" ]]; then
   # The headless host's captures (libpng, giflib), the tests and the benchmarks.
   packages+=(libpng-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
@@ -32,7 +34,8 @@ windows_packages=(g++-mingw-w64-x86-64-posix nsis zip)
 if [[ "${1:-}" == "windows" || "${1:-}" == "test" ]]; then
   packages+=("${windows_packages[@]}")
 fi
-[[ "${1:-}" == "test" ]] && packages+=(wine wine64)
+# The tests read the files' resources back with pefile.
+[[ "${1:-}" == "test" ]] && packages+=(wine wine64 python3-pefile)
 
 missing=()
 for p in "${packages[@]}"; do
