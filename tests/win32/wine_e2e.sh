@@ -228,7 +228,7 @@ case_about() {
   "$here/../../tools/make_icon.sh" "$here/../../packaging/drels.svg" 32 "$work/icon32.png"
   local want got
   want=$(convert "$work/icon32.png" -depth 8 rgba:- | od -An -v -tu1 -w4 |
-    awk '{ print $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }')
+    awk '{ printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }')
   got=$(xprop -id "$window_id" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= //' |
     tr ',' '\n' | tr -d ' ' | sed -n '1,1026p')
   [[ $got == "$(printf '32\n32\n%s' "$want")" ]] ||
