@@ -10,8 +10,8 @@
 #   restart    Alt+Enter makes a 1280x960 window of drels2's full screen; its next world keeps a
 #              key that waits, in the same window, still a window; closing it ends drels2
 #   saver      drels_e.scr /s starts straight in a world, writes no file, and a key ends it
-#   settings   drels_e.scr /c shows a box saying that there is nothing to set; Enter closes it
-#              and the saver ends with status 0
+#   settings   drels_e.scr /c shows a box saying that there is nothing to set, drels2.scr /c
+#              the same in Dutch; Enter closes it and the saver ends with status 0
 #   preview    drels_e.scr /p HWND makes its window in a small one made by the test, filling it,
 #              draws frames into it (by its own word: Wine shows no drawing of one process in a
 #              window of another) and ends with status 0 when that window goes
@@ -332,15 +332,27 @@ case_saver() {
 }
 
 case_settings() {
-  start "$cross/app/win32/drels_e.scr" /c
-  window_id=$(timeout 60 xdotool search --sync --onlyvisible --name '^DRELs \(drels_e\)$' |
-    head -n 1) || fail "no settings box titled \"DRELs (drels_e)\" within 60 s"
-  alive || fail "the saver ended with its settings box still shown"
-  press_keys Return
-  await_end 30
-  [[ $status -eq 0 ]] || fail "the settings box's OK ended the saver with status $status, not 0"
-  [[ ! -s stderr ]] || fail "the settings wrote to stderr"
-  echo "  /c: a box titled DRELs (drels_e); Enter closed it, status 0"
+  # Each saver's box in its own language: its title, and its text read from the box itself.
+  local saver name words
+  for saver in drels_e drels2; do
+    start "$cross/app/win32/$saver.scr" /c
+    name="DRELs ($saver)"
+    window_id=$(timeout 60 xdotool search --sync --onlyvisible --name "^DRELs \\($saver\\)\$" |
+      head -n 1) || fail "no settings box titled \"$name\" within 60 s"
+    alive || fail "the saver ended with its settings box still shown"
+    words=$(wine "$cross/tests/win32/window_text.exe" "$name" 2>&1 | tr -d '\r')
+    local said=""
+    case $saver in
+      drels_e) said="This screen saver has nothing to set" ;;
+      drels2) said="Deze schermbeveiliging heeft niets om in te stellen" ;;
+    esac
+    [[ $words == *"$said"* ]] || fail "$saver.scr's settings box says: $words"
+    press_keys Return
+    await_end 30
+    [[ $status -eq 0 ]] || fail "the settings box's OK ended the saver with status $status, not 0"
+    [[ ! -s stderr ]] || fail "the settings wrote to stderr"
+    echo "  $saver.scr /c: a box titled $name saying \"$said\"; Enter closed it, status 0"
+  done
 }
 
 case_preview() {
