@@ -37,7 +37,8 @@
 #              the savers in the system folder, with its entry in Settings (publisher, size),
 #              and no entry in the desktop's own menu; its uninstaller removes them. Uninstalled
 #              while drels_e.exe runs, that file, the uninstaller and its entry stay until
-#              Windows starts next, when they go
+#              Windows starts next, when they go; by hand, it asks to close DRELs, and Retry
+#              then removes all
 # usage: wine_e2e.sh CROSS_BUILD_DIR DRELS_HEADLESS [CASE...]
 # CROSS_BUILD_DIR: build-windows/cross, beside build-windows/dist (scripts/build-windows.sh).
 set -euo pipefail
@@ -54,6 +55,7 @@ source "$here/../e2e/desktop_steps.sh"
 source "$here/../e2e/report.sh"
 # shellcheck source=tests/win32/wine_prefix.sh
 source "$here/wine_prefix.sh"
+version=$(sed -n 's/^project(drels VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
 
 work=$(mktemp -d)
 pid=""
@@ -513,8 +515,6 @@ case_file() {
 }
 
 case_resources() {
-  local version
-  version=$(sed -n 's/^project(drels VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
   /usr/bin/python3 "$here/check_resources.py" "$version" "$cross/../dist" >"$work/resources.out" \
     2>"$work/resources.err" || fail "the files' resources: $(cat "$work/resources.err")"
   cat "$work/resources.out"
@@ -631,6 +631,34 @@ case_installer() {
   [[ ! -e "$drive/Program Files/DRELs" ]] || fail "after the restart $(ls "$drive/Program Files/DRELs") remain"
   [[ -z $(uninstall_value DisplayName) ]] || fail "after the restart the entry in Settings remains"
   echo "  and at the next start of Windows all of it is gone"
+
+  # The same by hand: the uninstaller asks to close the program, and Retry then removes all.
+  start "$setup" /S
+  await_end 60
+  start "$drive/Program Files/DRELs/drels_e.exe"
+  window_up no-click
+  program=$pid
+  local texts="$cross/tests/win32/window_text.exe"
+  local title="DRELs $version Uninstall"
+  wine "$drive/Program Files/DRELs/uninstall.exe" || fail "the uninstaller failed to start"
+  says() { wine "$texts" "$1" 2>/dev/null | tr -d '\r' | grep -qF "$2"; }
+  wait_for 30 says "$title: Confirmation" "Click Uninstall" || fail "no uninstaller's first page"
+  wine "$texts" "$title: Confirmation" "&Uninstall" >/dev/null || fail "no Uninstall button"
+  wait_for 30 says "$title" "drels_e.exe is in use: DRELs is still running" ||
+    fail "the uninstaller did not ask to close the running drels_e.exe"
+  [[ $(uninstall_value DisplayName) == DRELs ]] || fail "the entry in Settings went before the files"
+  echo "  uninstalled by hand while drels_e.exe runs: it asks to close DRELs"
+  wmctrl -i -c "$window_id"
+  pid=$program
+  await_end 30
+  wine "$texts" "$title" "&Retry" >/dev/null || fail "no Retry button"
+  wait_for 30 says "$title: Completed" "Completed" || fail "the uninstaller did not complete"
+  wine "$texts" "$title: Completed" "&Close" >/dev/null || fail "no Close button"
+  timeout 60 "$wineserver" -w || fail "Wine's processes still run 60 s after the uninstaller"
+  [[ ! -e "$drive/Program Files/DRELs" && ! -e "$drive/windows/system32/drels_e.scr" ]] ||
+    fail "after Retry the uninstaller left files"
+  [[ -z $(uninstall_value DisplayName) ]] || fail "after Retry the entry in Settings remains"
+  echo "  DRELs closed and Retry: all of it is gone, the entry in Settings too"
 }
 
 for c in "${cases[@]}"; do
