@@ -4,7 +4,7 @@ Screen Saver settings read them, and says what each holds: the version informati
 publisher, copyright and version), string 1 (the name the Screen Saver settings list a .scr
 under) and string 2 (the settings box's text, in the file's language), the manifest's Common
 Controls 6 dependency, and an icon whose 256-pixel image is PNG. The installer: its version
-information. Exit status 0 when every file holds all of it, 1 with what is missing.
+information and the programs' icon. Exit status 0 when every file holds all of it, 1 with what is missing.
   check_resources.py VERSION DIST_DIR
 """
 import os
@@ -86,6 +86,13 @@ def check_version(name, pe, language, description_wanted=True):
     return values
 
 
+def check_icon(name, pe):
+    icons = resources(pe, pefile.RESOURCE_TYPE["RT_ICON"]).values()
+    if not any(icon.startswith(b"\x89PNG") and icon[16:24] == (256).to_bytes(4, "big") * 2
+               for icon in icons):
+        fail(name, "its icon has no 256 x 256 image stored as PNG")
+
+
 for name, (language, title, settings) in FILES.items():
     pe = pefile.PE(os.path.join(DIST, name))
     values = check_version(name, pe, language)
@@ -101,22 +108,21 @@ for name, (language, title, settings) in FILES.items():
     if b'<dependentAssembly> <assemblyIdentity type="win32" ' \
             b'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' not in manifest:
         fail(name, "the manifest has no dependency on Common Controls 6")
-    icons = resources(pe, pefile.RESOURCE_TYPE["RT_ICON"]).values()
-    if not any(icon.startswith(b"\x89PNG") and icon[16:24] == (256).to_bytes(4, "big") * 2
-               for icon in icons):
-        fail(name, "its icon has no 256 x 256 image stored as PNG")
+    check_icon(name, pe)
     print(f"  {name}: {title!r}, {values and values.get('FileDescription')!r}, "
           f"{COMPANY}, version {VERSION}, Common Controls 6, a 256-pixel PNG icon")
 
 setup = f"drels-{VERSION}-setup.exe"
 pe = pefile.PE(os.path.join(DIST, setup))
 values = check_version(setup, pe, None)
+check_icon(setup, pe)
 fixed = pe.VS_FIXEDFILEINFO[0] if getattr(pe, "VS_FIXEDFILEINFO", None) else None
 if fixed is None or (fixed.ProductVersionMS, fixed.ProductVersionLS) != (
         int(VERSION.split(".")[0]) << 16 | int(VERSION.split(".")[1]), int(VERSION.split(".")[2]) << 16):
     fail(setup, "its fixed product version is not " + VERSION)
 if values:
-    print(f"  {setup}: {values.get('FileDescription')!r}, {COMPANY}, version {VERSION}")
+    print(f"  {setup}: {values.get('FileDescription')!r}, {COMPANY}, version {VERSION},"
+          " the programs' icon")
 
 for failure in failures:
     print("check_resources: " + failure, file=sys.stderr)

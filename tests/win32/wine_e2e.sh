@@ -32,7 +32,8 @@
 #              savers' names (string 1), the manifest's Common Controls 6, a 256-pixel PNG icon
 #   console    started from a console as the command prompt starts a Windows program (without
 #              its standard handles), --version and /? print on that console, and a bad
-#              argument its message there with status 2; "cmd /c drels_e.exe --version" too
+#              argument its message there with status 2; "cmd /c drels_e.exe --version" and
+#              "cmd /c start /wait drels_e.exe --version" too
 #   installer  the installer (silent) puts the programs and the licences in Program Files and
 #              the savers in the system folder, with its entry in Settings (publisher, size),
 #              and no entry in the desktop's own menu; its uninstaller removes them. Uninstalled
@@ -548,10 +549,15 @@ case_console() {
   grep -qx 'drels_e: unknown argument "/x"' "$work/case/console" ||
     fail "a bad argument gave no message on the console: $(cat "$work/case/console")"
   echo "  from a console: --version and /? printed there, a bad argument its message, status 2"
-  on_console cmd /c "$(winepath -w "$exe" | tr '\\' '/')" --version
-  grep -qx 'drels_e (DRELs) [0-9.]*' "$work/case/console" ||
-    fail "cmd /c drels_e.exe --version printed nothing: $(cat "$work/case/console")"
-  echo "  cmd /c drels_e.exe --version: $(grep -x 'drels_e (DRELs) [0-9.]*' "$work/case/console")"
+  # From the command prompt: a program it waits for (cmd /c), and one started for itself
+  # (start /wait), which Wine too starts without the standard handles.
+  local how
+  for how in "" "start /wait"; do
+    on_console cmd /c $how "$(winepath -w "$exe" | tr '\\' '/')" --version
+    grep -qx 'drels_e (DRELs) [0-9.]*' "$work/case/console" ||
+      fail "cmd /c $how drels_e.exe --version printed nothing: $(cat "$work/case/console")"
+    echo "  cmd /c ${how:+$how }drels_e.exe --version: $(grep -x 'drels_e (DRELs) [0-9.]*' "$work/case/console")"
+  done
 }
 
 # The uninstall key's value NAME, as reg prints it ("" when there is no key).
