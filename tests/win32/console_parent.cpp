@@ -25,8 +25,7 @@ int wmain(int argc, wchar_t** argv) {
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {
-    std::fprintf(stderr, "console_parent: cannot start %ls (error %lu)\n", argv[1],
-                 GetLastError());
+    std::fprintf(stderr, "console_parent: cannot start %ls (error %lu)\n", argv[1], GetLastError());
     return 1;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
