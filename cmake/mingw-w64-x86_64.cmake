@@ -16,6 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # One file to ship each: the C and C++ run-time libraries and the thread library linked in,
 # nothing needed beside the system's own DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No time stamp in the files' headers: two builds of one source give the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 # The files shipped carry no symbols.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -18,6 +18,12 @@ scripts/install-deps.sh test
 as_root=()
 [[ $(id -u) -ne 0 ]] && as_root=(sudo)
 
+# The dates in the package are the commit's, so that two builds of one commit are the same.
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)
+  export SOURCE_DATE_EPOCH
+fi
+
 # The package preset: Release, with the flags Debian builds its packages with (dpkg-buildflags).
 cmake --preset package >/dev/null
 cmake --build --preset package >/dev/null

@@ -4,7 +4,8 @@
 # the Windows programs) needs, when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev zlib1g-dev unifont)
+# The icons are drawn from packaging/drels.svg by librsvg.
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev zlib1g-dev unifont librsvg2-bin)
 if [[ "${1:-}" == "test" ]]; then
   # The headless host's captures (libpng, giflib), the tests and the benchmarks.
   packages+=(libpng-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
@@ -28,13 +29,15 @@ if [[ "${1:-}" == "web" || "${1:-}" == "web-test" || "${1:-}" == "test" ]]; then
 fi
 [[ "${1:-}" == "web-test" || "${1:-}" == "test" ]] && packages+=("${web_test_packages[@]}")
 
-# The Windows programs: Debian's mingw-w64 builds them, NSIS their installer, zip their archive;
-# the tests run them under Wine (the 64-bit one is enough for them and the installer).
-windows_packages=(g++-mingw-w64-x86-64-posix nsis zip)
+# The Windows programs: Debian's mingw-w64 builds them, icoutils their icon file, NSIS their
+# installer, zip their archive; the tests run them under Wine (the 64-bit one is enough for them
+# and the installer).
+windows_packages=(g++-mingw-w64-x86-64-posix icoutils nsis zip)
 if [[ "${1:-}" == "windows" || "${1:-}" == "test" ]]; then
   packages+=("${windows_packages[@]}")
 fi
-[[ "${1:-}" == "test" ]] && packages+=(wine wine64)
+# The tests read the files' resources back with pefile.
+[[ "${1:-}" == "test" ]] && packages+=(wine wine64 python3-pefile)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/run_on_host.h"
+#include "app/win32/parent_console.h"
 #include "app/windows_saver_options.h"
 #include "builds/build.h"
 #include "console/win32/win32_host.h"
@@ -44,16 +45,18 @@ std::string Usage(const char* name) {
          "Ctrl+Break, the session ended).\n";
 }
 
-// The settings box of a saver that has nothing to set, owned by the settings' window.
+// The settings box of a saver that has nothing to set, owned by the settings' window, saying so
+// in the file's language (string 2 of its resources, app/win32/drels.rc.in).
 int ShowSettings(const char* programName, std::uint64_t owner) {
   HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner));
   if (window != nullptr && !IsWindow(window)) window = nullptr;
   const std::wstring title = WideOf(std::string("DRELs (") + programName + ")");
-  MessageBoxW(window,
-              L"This screen saver has nothing to set: it shows a world of DRELs, as the "
-              L"program leaves it when nobody answers its about screen, silent and without "
-              L"its panel.",
-              title.c_str(), MB_OK | MB_ICONINFORMATION);
+  const wchar_t* text = nullptr;
+  const int length =
+      LoadStringW(GetModuleHandleW(nullptr), 2, reinterpret_cast<wchar_t*>(&text), 0);
+  const std::wstring message = length > 0 ? std::wstring(text, static_cast<std::size_t>(length))
+                                          : std::wstring(L"This screen saver has nothing to set.");
+  MessageBoxW(window, message.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
   return 0;
 }
 
@@ -62,17 +65,23 @@ int ShowSettings(const char* programName, std::uint64_t owner) {
 int RunWindowsProgram(const Build& build, const char* programName, bool saverFile) {
   WindowsSaverOptions options;
   std::string error;
-  if (!ReadWindowsSaverOptions(Arguments(), saverFile, options, error)) {
-    std::fprintf(stderr, "%s: %s\n%s", programName, error.c_str(), Usage(programName).c_str());
+  const bool read = ReadWindowsSaverOptions(Arguments(), saverFile, options, error);
+  ConsoleStreams console{stdout, stderr};
+  if (!read || options.mode == Mode::Help || options.mode == Mode::Version) {
+    console = UseParentConsole();
+  }
+  if (!read) {
+    std::fprintf(console.err, "%s: %s\n%s", programName, error.c_str(), Usage(programName).c_str());
+    std::fflush(console.err);
     return 2;
   }
   switch (options.mode) {
     case Mode::Help:
-      std::fputs(Usage(programName).c_str(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      std::fputs(Usage(programName).c_str(), console.out);
+      return std::fflush(console.out) == 0 ? 0 : 1;
     case Mode::Version:
-      std::printf("%s (DRELs) %s\n", programName, DRELS_VERSION);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      std::fprintf(console.out, "%s (DRELs) %s\n", programName, DRELS_VERSION);
+      return std::fflush(console.out) == 0 ? 0 : 1;
     case Mode::Settings:
       return ShowSettings(programName, options.window);
     case Mode::FullScreen:

@@ -11,8 +11,8 @@
 #              key that waits, in the same window, still a window; closing it ends drels2
 #   saver      drels_e.scr /s starts straight in a world, writes no file, and a key ends it;
 #              so does another program taking the focus
-#   settings   drels_e.scr /c shows a box saying that there is nothing to set; Enter closes it
-#              and the saver ends with status 0
+#   settings   drels_e.scr /c shows a box saying that there is nothing to set, drels2.scr /c
+#              the same in Dutch; Enter closes it and the saver ends with status 0
 #   preview    drels_e.scr /p HWND makes its window in a small one made by the test, filling it,
 #              draws frames into it (by its own word: Wine shows no drawing of one process in a
 #              window of another) and ends with status 0 when that window goes
@@ -30,8 +30,19 @@
 #              whole, two openings at once, a short write taken back, not over another's line
 #   documents  drels_e.exe started in a folder it may not write says so at the start and puts
 #              the world's record in the user's Documents folder
-#   installer  the installer (silent) puts the programs in Program Files and the savers in the
-#              system folder, and its uninstaller removes them
+#   resources  what Explorer and the Screen Saver settings read of each file, read back with
+#              pefile (tests/win32/check_resources.py): publisher, copyright, version, the
+#              savers' names (string 1), the manifest's Common Controls 6, a 256-pixel PNG icon
+#   console    started from a console as the command prompt starts a Windows program (without
+#              its standard handles), --version and /? print on that console, and a bad
+#              argument its message there with status 2; "cmd /c drels_e.exe --version" and
+#              "cmd /c start /wait drels_e.exe --version" too
+#   installer  the installer (silent) puts the programs and the licences in Program Files and
+#              the savers in the system folder, with its entry in Settings (publisher, size),
+#              and no entry in the desktop's own menu; its uninstaller removes them. Uninstalled
+#              while drels_e.exe runs, that file, the uninstaller and its entry stay until
+#              Windows starts next, when they go; by hand, it asks to close DRELs, and Retry
+#              then removes all
 # usage: wine_e2e.sh CROSS_BUILD_DIR DRELS_HEADLESS [CASE...]
 # CROSS_BUILD_DIR: build-windows/cross, beside build-windows/dist (scripts/build-windows.sh).
 set -euo pipefail
@@ -39,7 +50,9 @@ cross=$(realpath "$1")
 headless=$(realpath "$2")
 shift 2
 cases=("$@")
-[[ ${#cases[@]} -gt 0 ]] || cases=(about commands restart saver settings preview keys sound faults documents file installer)
+[[ ${#cases[@]} -gt 0 ]] ||
+  cases=(about commands restart saver settings preview keys sound faults documents file resources
+         console installer)
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 # shellcheck source=tests/e2e/desktop_steps.sh
 source "$here/../e2e/desktop_steps.sh"
@@ -47,6 +60,7 @@ source "$here/../e2e/desktop_steps.sh"
 source "$here/../e2e/report.sh"
 # shellcheck source=tests/win32/wine_prefix.sh
 source "$here/wine_prefix.sh"
+version=$(sed -n 's/^project(drels VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
 
 work=$(mktemp -d)
 pid=""
@@ -216,10 +230,12 @@ case_about() {
   [[ $(xdotool getwindowname "$window_id") == "DRELs (drels_e)" ]] ||
     fail "the window is titled \"$(xdotool getwindowname "$window_id")\", not \"DRELs (drels_e)\""
   # The icon of the file's resources, as Wine hands it to the window manager: its 32 x 32
-  # image is packaging/drels.svg as the tree's make_icon draws it at that size.
-  "$cross/../native/tools/make_icon" "$here/../../packaging/drels.svg" 32 "$work/icon32.cpp"
+  # image is packaging/drels.svg as rsvg-convert draws it at that size (tools/make_icon.sh),
+  # each pixel an ARGB number.
+  "$here/../../tools/make_icon.sh" "$here/../../packaging/drels.svg" 32 "$work/icon32.png"
   local want got
-  want=$(grep -o '0x[0-9a-f]\{8\}' "$work/icon32.cpp" | while read -r p; do echo $((p)); done)
+  want=$(convert "$work/icon32.png" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+    awk '{ printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }')
   got=$(xprop -id "$window_id" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= //' |
     tr ',' '\n' | tr -d ' ' | sed -n '1,1026p')
   [[ $got == "$(printf '32\n32\n%s' "$want")" ]] ||
@@ -337,15 +353,27 @@ case_saver() {
 }
 
 case_settings() {
-  start "$cross/app/win32/drels_e.scr" /c
-  window_id=$(timeout 60 xdotool search --sync --onlyvisible --name '^DRELs \(drels_e\)$' |
-    head -n 1) || fail "no settings box titled \"DRELs (drels_e)\" within 60 s"
-  alive || fail "the saver ended with its settings box still shown"
-  press_keys Return
-  await_end 30
-  [[ $status -eq 0 ]] || fail "the settings box's OK ended the saver with status $status, not 0"
-  [[ ! -s stderr ]] || fail "the settings wrote to stderr"
-  echo "  /c: a box titled DRELs (drels_e); Enter closed it, status 0"
+  # Each saver's box in its own language: its title, and its text read from the box itself.
+  local saver name words
+  for saver in drels_e drels2; do
+    start "$cross/app/win32/$saver.scr" /c
+    name="DRELs ($saver)"
+    window_id=$(timeout 60 xdotool search --sync --onlyvisible --name "^DRELs \\($saver\\)\$" |
+      head -n 1) || fail "no settings box titled \"$name\" within 60 s"
+    alive || fail "the saver ended with its settings box still shown"
+    words=$(wine "$cross/tests/win32/window_text.exe" "$name" 2>&1 | tr -d '\r')
+    local said=""
+    case $saver in
+      drels_e) said="This screen saver has nothing to set" ;;
+      drels2) said="Deze schermbeveiliging heeft niets om in te stellen" ;;
+    esac
+    [[ $words == *"$said"* ]] || fail "$saver.scr's settings box says: $words"
+    press_keys Return
+    await_end 30
+    [[ $status -eq 0 ]] || fail "the settings box's OK ended the saver with status $status, not 0"
+    [[ ! -s stderr ]] || fail "the settings wrote to stderr"
+    echo "  $saver.scr /c: a box titled $name saying \"$said\"; Enter closed it, status 0"
+  done
 }
 
 case_preview() {
@@ -535,33 +563,156 @@ case_file() {
   [[ $status -eq 0 ]] || fail "a check of the statistics file failed (status $status)"
 }
 
+case_resources() {
+  /usr/bin/python3 "$here/check_resources.py" "$version" "$cross/../dist" >"$work/resources.out" \
+    2>"$work/resources.err" || fail "the files' resources: $(cat "$work/resources.err")"
+  cat "$work/resources.out"
+}
+
+# What a console shows, as text: Wine's console draws on the terminal with its control
+# sequences (a step right for each blank).
+console_text() { sed 's/\x1b\[1C/ /g; s/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d '\r'; }
+# on_console COMMAND...: runs a Windows command line in a console of Wine's own, on a terminal
+# (script), and keeps what the console shows in $work/case/console and the status in $status.
+on_console() {
+  status=0
+  script -qec "wine $* </dev/null; echo \"status \$?\"" /dev/null </dev/null |
+    console_text >"$work/case/console"
+  status=$(sed -n 's/^status \([0-9]*\)$/\1/p' "$work/case/console" | tail -n 1)
+}
+
+case_console() {
+  local exe="$cross/app/win32/drels_e.exe" parent="$cross/tests/win32/console_parent.exe"
+  mkdir -p "$work/case"
+  on_console "$parent" "$exe" --version
+  [[ $status == 0 ]] || fail "--version from a console ended with status $status"
+  grep -qx 'drels_e (DRELs) [0-9.]*' "$work/case/console" ||
+    fail "--version printed nothing on the console it was started from: $(cat "$work/case/console")"
+  on_console "$parent" "$exe" /?
+  [[ $status == 0 ]] || fail "/? from a console ended with status $status"
+  grep -q '^usage: drels_e  *the program, full screen$' "$work/case/console" ||
+    fail "/? printed no usage on the console: $(cat "$work/case/console")"
+  on_console "$parent" "$exe" /x
+  [[ $status == 2 ]] || fail "a bad argument ended it with status $status, not 2"
+  grep -qx 'drels_e: unknown argument "/x"' "$work/case/console" ||
+    fail "a bad argument gave no message on the console: $(cat "$work/case/console")"
+  echo "  from a console: --version and /? printed there, a bad argument its message, status 2"
+  # From the command prompt: a program it waits for (cmd /c), and one started for itself
+  # (start /wait), which Wine too starts without the standard handles.
+  local how
+  for how in "" "start /wait"; do
+    on_console cmd /c $how "$(winepath -w "$exe" | tr '\\' '/')" --version
+    grep -qx 'drels_e (DRELs) [0-9.]*' "$work/case/console" ||
+      fail "cmd /c $how drels_e.exe --version printed nothing: $(cat "$work/case/console")"
+    echo "  cmd /c ${how:+$how }drels_e.exe --version: $(grep -x 'drels_e (DRELs) [0-9.]*' "$work/case/console")"
+  done
+}
+
+# The uninstall key's value NAME, as reg prints it ("" when there is no key).
+uninstall_value() {
+  wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\DRELs' /v "$1" /reg:64 \
+    2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name { $1 = $2 = ""; sub(/^ +/, ""); print }'
+}
+
 case_installer() {
-  local setup drive=$WINEPREFIX/drive_c
+  local setup drive=$WINEPREFIX/drive_c menu=${XDG_DATA_HOME:-$HOME/.local/share}/applications/wine
   setup=$(ls "$cross"/../dist/drels-*-setup.exe 2>/dev/null | head -n 1)
   [[ -n $setup ]] || fail "no installer in $cross/../dist"
+  touch "$work/before-install"
   start "$setup" /S
   await_end 60
   [[ $status -eq 0 ]] || fail "the installer ended with status $status"
   local f
-  for f in "Program Files/DRELs/drels_e.exe" "Program Files/DRELs/drels2.exe" \
-    "Program Files/DRELs/drels_e2.exe" "Program Files/DRELs/uninstall.exe" \
-    "windows/system32/drels_e.scr" "windows/system32/drels2.scr"; do
-    [[ -s "$drive/$f" ]] || fail "the installer left no $f"
+  for f in drels_e.exe drels2.exe drels_e2.exe uninstall.exe README.txt LICENSE.txt COPYING.txt; do
+    [[ -s "$drive/Program Files/DRELs/$f" ]] || fail "the installer left no Program Files/DRELs/$f"
+  done
+  for f in drels_e.scr drels2.scr; do
+    [[ -s "$drive/windows/system32/$f" ]] || fail "the installer left no $f in the system folder"
   done
   cmp -s "$drive/windows/system32/drels_e.scr" "$cross/app/win32/drels_e.scr" ||
     fail "the installed drels_e.scr is not the one built"
-  echo "  installed: the programs in Program Files, the savers in the system folder"
+  grep -q 'GNU Unifont' "$drive/Program Files/DRELs/LICENSE.txt" ||
+    fail "LICENSE.txt does not name the glyphs' licence"
+  [[ $(uninstall_value Publisher) == "The DRELs developers" ]] ||
+    fail "the uninstall entry's Publisher is '$(uninstall_value Publisher)'"
+  local size
+  size=$(($(uninstall_value EstimatedSize)))
+  ((size > 1000 && size < 100000)) || fail "the uninstall entry's EstimatedSize is $size KiB"
+  [[ -z $(find "$menu" -newer "$work/before-install" 2>/dev/null) ]] ||
+    fail "the installer left entries in the desktop's menu: $(find "$menu" -newer "$work/before-install")"
+  echo "  installed: the programs and the licences in Program Files, the savers in the system" \
+    "folder; Settings shows the publisher and $size KiB; nothing in the desktop's menu"
   # The uninstaller runs a copy of itself from the temporary folder and ends; the copy ends
   # when it is done, and the wineserver once no Windows process is left.
   start "$drive/Program Files/DRELs/uninstall.exe" /S
   await_end 60
   [[ $status -eq 0 ]] || fail "the uninstaller ended with status $status"
   timeout 60 "$wineserver" -w || fail "Wine's processes still run 60 s after the uninstaller"
-  for f in "Program Files/DRELs/drels_e.exe" "windows/system32/drels_e.scr" \
-    "windows/system32/drels2.scr"; do
+  for f in "Program Files/DRELs" "windows/system32/drels_e.scr" "windows/system32/drels2.scr"; do
     [[ ! -e "$drive/$f" ]] || fail "the uninstaller left $f"
   done
-  echo "  uninstalled: the programs and the savers are gone"
+  [[ -z $(uninstall_value DisplayName) ]] || fail "the uninstaller left its entry in Settings"
+  echo "  uninstalled: the programs, the savers and the entry in Settings are gone"
+
+  # Uninstalled while drels_e.exe runs: Windows keeps a running program's file. A silent
+  # uninstall does not wait: that file, the uninstaller and its entry stay until Windows next
+  # starts (Wine's "wineboot -r"), which removes the file and runs the uninstaller once more.
+  start "$setup" /S
+  await_end 60
+  start "$drive/Program Files/DRELs/drels_e.exe"
+  window_up no-click
+  local program=$pid
+  wine "$drive/Program Files/DRELs/uninstall.exe" /S || fail "the uninstaller failed"
+  # Its copy's last step: the run at the next start.
+  run_once() {
+    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce' /v DRELs /reg:64 \
+      >/dev/null 2>&1
+  }
+  wait_for 60 run_once || fail "the uninstaller did not finish within 60 s"
+  [[ ! -e "$drive/Program Files/DRELs/drels2.exe" && ! -e "$drive/windows/system32/drels2.scr" ]] ||
+    fail "the uninstaller left files that no program used"
+  [[ -e "$drive/Program Files/DRELs/drels_e.exe" ]] || fail "the running drels_e.exe was removed?"
+  [[ -s "$drive/Program Files/DRELs/uninstall.exe" ]] ||
+    fail "the uninstaller removed itself while drels_e.exe remains"
+  [[ $(uninstall_value DisplayName) == DRELs ]] ||
+    fail "the uninstaller removed its entry in Settings while drels_e.exe remains"
+  echo "  uninstalled while drels_e.exe runs: it, the uninstaller and the entry in Settings stay"
+  pid=$program
+  press_keys alt+F4
+  await_end 30
+  wine wineboot -r >/dev/null 2>&1 || fail "wineboot -r failed"
+  timeout 60 "$wineserver" -w || fail "Wine's processes still run 60 s after its restart"
+  [[ ! -e "$drive/Program Files/DRELs" ]] || fail "after the restart $(ls "$drive/Program Files/DRELs") remain"
+  [[ -z $(uninstall_value DisplayName) ]] || fail "after the restart the entry in Settings remains"
+  echo "  and at the next start of Windows all of it is gone"
+
+  # The same by hand: the uninstaller asks to close the program, and Retry then removes all.
+  start "$setup" /S
+  await_end 60
+  start "$drive/Program Files/DRELs/drels_e.exe"
+  window_up no-click
+  program=$pid
+  local texts="$cross/tests/win32/window_text.exe"
+  local title="DRELs $version Uninstall"
+  wine "$drive/Program Files/DRELs/uninstall.exe" || fail "the uninstaller failed to start"
+  says() { wine "$texts" "$1" 2>/dev/null | tr -d '\r' | grep -qF "$2"; }
+  wait_for 30 says "$title: Confirmation" "Click Uninstall" || fail "no uninstaller's first page"
+  wine "$texts" "$title: Confirmation" "&Uninstall" >/dev/null || fail "no Uninstall button"
+  wait_for 30 says "$title" "drels_e.exe is in use: DRELs is still running" ||
+    fail "the uninstaller did not ask to close the running drels_e.exe"
+  [[ $(uninstall_value DisplayName) == DRELs ]] || fail "the entry in Settings went before the files"
+  echo "  uninstalled by hand while drels_e.exe runs: it asks to close DRELs"
+  wmctrl -i -c "$window_id"
+  pid=$program
+  await_end 30
+  wine "$texts" "$title" "&Retry" >/dev/null || fail "no Retry button"
+  wait_for 30 says "$title: Completed" "Completed" || fail "the uninstaller did not complete"
+  wine "$texts" "$title: Completed" "&Close" >/dev/null || fail "no Close button"
+  timeout 60 "$wineserver" -w || fail "Wine's processes still run 60 s after the uninstaller"
+  [[ ! -e "$drive/Program Files/DRELs" && ! -e "$drive/windows/system32/drels_e.scr" ]] ||
+    fail "after Retry the uninstaller left files"
+  [[ -z $(uninstall_value DisplayName) ]] || fail "after Retry the entry in Settings remains"
+  echo "  DRELs closed and Retry: all of it is gone, the entry in Settings too"
 }
 
 for c in "${cases[@]}"; do
