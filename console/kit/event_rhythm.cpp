@@ -2,10 +2,19 @@
 
 namespace drels {
 
-bool EventRhythm::Due(double steadySeconds) {
-  if (steadySeconds - lastSeconds_ < std::chrono::duration<double>(kEvery).count()) return false;
-  lastSeconds_ = steadySeconds;
+bool EventRhythm::Due(SteadyTime now) {
+  if (!slept_ && now - last_ < kEvery) return false;
+  slept_ = false;
+  last_ = now;
   return true;
+}
+
+void EventRhythm::Woke(SteadyTime now, bool byEvent) {
+  if (byEvent) {
+    slept_ = true;
+  } else {
+    last_ = now;
+  }
 }
 
 }  // namespace drels

@@ -21,14 +21,15 @@ ClockReading KitHost::ReadClocks() {
     shownFirst_ = !changes_.Pending();
   }
   const ClockReading now = ReadPlatformClocks();
-  if (rhythm_.Due(now.steadySeconds)) HandleEvents();
+  if (rhythm_.Due(Now())) HandleEvents();
   return now;
 }
 
 void KitHost::PumpEvents() {
-  if (SoundDevice* sound = Sound()) sound->Tick(Now());
-  HandleEvents();
-  Present(Now());
+  const SteadyTime now = Now();
+  if (SoundDevice* sound = Sound()) sound->Tick(now);
+  if (rhythm_.Due(now)) HandleEvents();
+  Present(now);
 }
 
 void KitHost::PlayTune(const Tune& tune) {
@@ -64,7 +65,10 @@ void KitHost::WaitUntil(SteadyTime end, const std::function<bool()>& done) {
         }
         return wake;
       },
-      [this](Span span) { SleepFor(span); });
+      [this](Span span) {
+        const bool byEvent = SleepFor(span);
+        rhythm_.Woke(Now(), byEvent);
+      });
 }
 
 }  // namespace drels

@@ -19,9 +19,10 @@ namespace drels {
 // and says only what its platform does (the protected methods below). The rhythm: a wait sleeps
 // until its end, a key when it waits for one, the next frame that is due or the sound device's
 // own next task, whichever comes first, and handles the platform's events and shows the changed
-// picture each time it wakes; a tune waits until it has sounded, with its grace; a clock
-// reading handles events every few milliseconds, and shows the very first picture as soon as
-// there is one; a span the program asks for is held to a day.
+// picture each time it wakes; a tune waits until it has sounded, with its grace; events are
+// looked at after each sleep and every few milliseconds while awake (EventRhythm), at key polls
+// and clock readings too; a clock reading shows the very first picture as soon as there is
+// one; a span the program asks for is held to a day.
 class KitHost : public Host {
  public:
   Terminal& terminal() final { return terminal_; }
@@ -46,8 +47,9 @@ class KitHost : public Host {
   // (SteadyTime::max() when nothing waits).
   virtual void Present(SteadyTime now) = 0;
   virtual SteadyTime NextFrameDue() const = 0;
-  // Sleeps `span` at most, waking early for an event.
-  virtual void SleepFor(Span span) = 0;
+  // Sleeps `span` at most, waking early for an event: true when an event (or anything the
+  // platform cannot tell from one) ended the sleep, false when it ran to its time.
+  virtual bool SleepFor(Span span) = 0;
   // The sound device; nullptr when the host is silent.
   virtual SoundDevice* Sound() = 0;
   // What the platform knows of the running program's own file.

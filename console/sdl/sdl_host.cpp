@@ -67,12 +67,12 @@ class SdlDesktop final : public SdlHost {
   // One sleep for the whole span, rounded up to SDL's whole milliseconds: a wait that ended
   // short of its end would sleep a second time for the rest, and every sleep is a wake-up.
   // It returns early when an event arrives, SIGINT and SIGTERM included (SignalWake).
-  void SleepFor(Span span) override {
+  bool SleepFor(Span span) override {
     using std::chrono::milliseconds;
-    if (span <= Span::zero()) return;
+    if (span <= Span::zero()) return true;
     const auto ms = std::chrono::ceil<milliseconds>(span).count();
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<milliseconds::rep>(
-                                      ms, std::numeric_limits<int>::max())));
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<milliseconds::rep>(
+                                             ms, std::numeric_limits<int>::max()))) != 0;
   }
 
   SoundDevice* Sound() override { return audio_.get(); }

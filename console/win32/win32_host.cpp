@@ -23,6 +23,8 @@ constexpr wchar_t kWindowClass[] = L"DRELs";
 // How far the mouse may move under a screen saver before it counts as moved: a pointer that
 // trembles, or the one message Windows sends when the window appears, is no user.
 constexpr int kMouseSlack = 4;
+// From this long on, a sleep's time-out, in whole milliseconds, is close enough.
+constexpr Span kLongSleep = std::chrono::milliseconds(50);
 
 enum class Kind { Program, Saver, Preview };
 
@@ -114,6 +116,7 @@ class Win32Desktop final : public Win32Host {
     if (consoleHandler_) SetConsoleCtrlHandler(OnConsoleControl, FALSE);
     if (timer_ != nullptr) CloseHandle(timer_);
     if (interrupt_ != nullptr) CloseHandle(interrupt_);
+    if (finePeriod_) timeEndPeriod(1);
   }
   Win32Desktop(const Win32Desktop&) = delete;
   Win32Desktop& operator=(const Win32Desktop&) = delete;
@@ -127,6 +130,8 @@ class Win32Desktop final : public Win32Host {
     timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
                                     TIMER_ALL_ACCESS);
     if (timer_ == nullptr) timer_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+    // Longer sleeps end by the wait's own time-out, to the millisecond.
+    finePeriod_ = timeBeginPeriod(1) == TIMERR_NOERROR;
     if (interrupt_ == nullptr || timer_ == nullptr) {
       error = "cannot make the events to wait on: " + SystemMessage(GetLastError());
       return false;
@@ -179,21 +184,33 @@ class Win32Desktop final : public Win32Host {
   void Present(SteadyTime now) override { video_->Present(terminal().screen, changes(), now); }
   SteadyTime NextFrameDue() const override { return video_->NextFrameDue(changes()); }
 
-  // Sleeps on the waitable timer, woken early by a message, Ctrl+C or the sound device.
-  void SleepFor(Span span) override {
+  // Sleeps until a time-out, or for a short span on the waitable timer (whole milliseconds
+  // would stretch the few of a fast pace), woken early by a message, Ctrl+C or the sound device.
+  // Each call into the system is a round trip to the server under Wine: a long sleep makes
+  // two, setting no timer.
+  bool SleepFor(Span span) override {
     using Ticks = std::chrono::duration<LONGLONG, std::ratio<1, 10000000>>;  // 100 ns
-    if (span <= Span::zero()) return;
+    if (span <= Span::zero()) return true;
     LARGE_INTEGER due{};
     due.QuadPart = -std::chrono::ceil<Ticks>(span).count();  // relative
     HANDLE handles[3] = {interrupt_, timer_, audio_ ? audio_->Signal() : nullptr};
     DWORD count = audio_ ? 3 : 2;
     DWORD timeout = INFINITE;
-    if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
+    const bool longSleep = finePeriod_ && span >= kLongSleep;
+    if (longSleep || !SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
       count = audio_ ? 2 : 1;
       handles[1] = handles[2];
       timeout = static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(span).count());
     }
-    MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const DWORD woken =
+        MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woken == WAIT_OBJECT_0) interrupted_ = true;
+    justWoke_ = true;
+    // The timer, the sound device's signal and the time-out are no messages; Ctrl+C, the
+    // messages that came and a failed wait are looked at.
+    const bool timer = timeout == INFINITE && woken == WAIT_OBJECT_0 + 1;
+    const bool sound = audio_ && woken == WAIT_OBJECT_0 + count - 1 && count > 1;
+    return !(timer || sound || woken == WAIT_TIMEOUT);
   }
 
   SoundDevice* Sound() override { return audio_.get(); }
@@ -390,7 +407,10 @@ class Win32Desktop final : public Win32Host {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
-    if (WaitForSingleObject(interrupt_, 0) == WAIT_OBJECT_0) interrupted_ = true;
+    // Ctrl+C's event: a sleep notes it as it wakes; a loop that does not sleep looks at it here
+    // (each look is a call into the system, which waking from a sleep has made already).
+    if (!justWoke_ && WaitForSingleObject(interrupt_, 0) == WAIT_OBJECT_0) interrupted_ = true;
+    justWoke_ = false;
     if (kind_ == Kind::Preview && !IsWindow(parent_)) gone_ = true;
     if (interrupted_ || sessionEnds_) {
       if (audio_) audio_->Stop();
@@ -409,6 +429,8 @@ class Win32Desktop final : public Win32Host {
   std::string interruptedLine_;  // what an interrupt prints, if anything
   HWND window_ = nullptr;
   HANDLE interrupt_ = nullptr;
+  bool finePeriod_ = false;  // the system's timers count milliseconds for us
+  bool justWoke_ = false;    // SleepFor has seen what woke it, since the last HandleEvents
   HANDLE timer_ = nullptr;
   bool consoleHandler_ = false;
   std::unique_ptr<Win32Video> video_;

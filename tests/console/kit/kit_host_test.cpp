@@ -113,12 +113,14 @@ class FakePlatform final : public KitHost {
   SteadyTime NextFrameDue() const override {
     return changes().Pending() ? lastFrame_ + milliseconds(16) : SteadyTime::max();
   }
-  void SleepFor(Span span) override {
+  bool SleepFor(Span span) override {
     ++sleeps;
-    SteadyTime end = now_ + span;
+    const SteadyTime time = now_ + span;
+    SteadyTime end = time;
     if (!keys_.empty()) end = std::min(end, keys_.begin()->first);
     if (sound_.signals && !sound_.Done()) end = std::min(end, sound_.heardAt());
     now_ = std::max(now_, end);
+    return !keys_.empty() && keys_.begin()->first <= now_;  // a key, not the time or the sound
   }
   SoundDevice* Sound() override { return silent ? nullptr : &sound_; }
   ProgramFileFacts ReadOwnProgramFile() override { return ownFile; }
@@ -185,7 +187,29 @@ TEST(KitHost, AClockReadingLooksAtTheEventsEveryFewMilliseconds) {
     host.ReadClocks();
     host.Tick(milliseconds(2));
   }
-  EXPECT_EQ(host.eventLooks, 16) << "at 6, 12, ... 96 ms: the first reading 5 ms on or more";
+  EXPECT_EQ(host.eventLooks, 17) << "at 0, 6, 12, ... 96 ms: the first reading 5 ms on or more";
+}
+
+TEST(KitHost, EventsAreLookedAtWhenOneEndsASleepAndEveryFewMillisecondsAwake) {
+  FakePlatform host;
+  host.PumpEvents();
+  EXPECT_EQ(host.eventLooks, 1) << "at the start";
+  host.PumpEvents();
+  host.ReadClocks();
+  EXPECT_EQ(host.eventLooks, 1) << "nothing new a moment later";
+  host.Wait(0.1, false);
+  host.PumpEvents();
+  EXPECT_EQ(host.eventLooks, 1) << "a sleep that ran to its time saw nothing come";
+  host.KeyAt(host.now().time_since_epoch() + milliseconds(30), "k");
+  host.Wait(0.1, false);
+  EXPECT_EQ(host.eventLooks, 2) << "the key ended the sleep, and was looked at";
+  EXPECT_FALSE(host.terminal().keys.Empty());
+  host.terminal().keys.Pop();
+  host.KeyAt(host.now().time_since_epoch() + milliseconds(1), "j");
+  host.Tick(milliseconds(5));
+  host.PumpEvents();
+  EXPECT_EQ(host.eventLooks, 3) << "5 ms awake";
+  EXPECT_FALSE(host.terminal().keys.Empty()) << "and the key that came meanwhile";
 }
 
 TEST(KitHost, TheFirstPictureIsShownBeforeAClockReadingAndLaterOnesAtWaits) {
