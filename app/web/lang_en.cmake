@@ -15,6 +15,8 @@ set(DRELS_HINT_START "Press a key, or click or tap the picture: that ends a coun
 set(DRELS_HINT_AWAY "Click or tap the picture to give the keys back to DRELs.")
 set(DRELS_STORAGE_REFUSED
     "This browser keeps nothing for this page, so DRELS.txt cannot be written: the end of a world will stop the program")
+set(DRELS_STORAGE_FULL
+    "This browser's storage for this page is full (or has no room left for a line), so DRELS.txt cannot be written: the end of a world will stop the program")
 set(DRELS_DOWNLOAD_REFUSED
     "There is no DRELS.txt to download: this browser keeps nothing for this page.")
 set(DRELS_DOWNLOAD_EMPTY "DRELS.txt is still empty: a line is added to it at the end of every world.")

@@ -15,6 +15,8 @@ set(DRELS_HINT_START "Druk een toets, of klik of tik op het beeld: dat beëindig
 set(DRELS_HINT_AWAY "Klik of tik op het beeld om de toetsen weer aan DRELs te geven.")
 set(DRELS_STORAGE_REFUSED
     "Deze browser bewaart niets voor deze pagina, dus DRELS.txt kan niet worden geschreven: aan het einde van een wereld stopt het programma")
+set(DRELS_STORAGE_FULL
+    "De opslag van deze browser voor deze pagina is vol (of heeft geen ruimte meer voor een regel), dus DRELS.txt kan niet worden geschreven: aan het einde van een wereld stopt het programma")
 set(DRELS_DOWNLOAD_REFUSED
     "Er is geen DRELS.txt om te downloaden: deze browser bewaart niets voor deze pagina.")
 set(DRELS_DOWNLOAD_EMPTY "DRELS.txt is nog leeg: aan het einde van elke wereld komt er een regel bij.")

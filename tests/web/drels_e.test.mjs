@@ -82,11 +82,15 @@ step('the about screen appears and its countdowns run on the clock', async () =>
   assert.ok(Math.abs(width - 1280) <= 1 && Math.abs(left - 60) <= 1, `at ${left}, ${width} wide`);
 });
 
-step('Alt+Enter puts the picture in full screen and back, and is no key', async () => {
+step('Alt+Enter puts the page in full screen, keys of the screen and all, and back; no key',
+     async () => {
   const from = page.lines().length;
   const fullScreen = () => page.page.evaluate(() => document.fullscreenElement?.id ?? null);
   await page.page.keyboard.press('Alt+Enter');
-  await page.page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+  await page.page.waitForFunction(() => document.fullscreenElement?.id === 'app');
+  assert.ok(await page.page.evaluate(() => document.fullscreenElement.contains(
+    document.getElementById('keys')) && document.fullscreenElement.contains(
+    document.getElementById('screen'))), 'the keys of the screen are left out of full screen');
   await page.page.keyboard.press('Alt+Enter');
   await page.page.waitForFunction(() => document.fullscreenElement === null);
   assert.equal(await fullScreen(), null);
