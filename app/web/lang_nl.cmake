@@ -2,6 +2,7 @@
 set(DRELS_TITLE "DRELs (Nederlands)")
 set(DRELS_OTHER_TITLE "English (drels_e)")
 set(DRELS_DOWNLOAD "DRELS.txt downloaden")
+set(DRELS_WORLDS "Je werelden")
 set(DRELS_FULL_SCREEN "Volledig scherm (Alt+Enter)")
 set(DRELS_KEYS_TOGGLE "Toetsen op het scherm")
 set(DRELS_PICTURE "De wereld van de wormen: klik of tik erop voor een toetsdruk")

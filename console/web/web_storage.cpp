@@ -71,7 +71,7 @@ EM_JS(int, drels_storage_append, (const char* key, const char* bytes, int length
 EM_JS(void, drels_storage_offer, (const char* program), {
   const prefix = UTF8ToString(program) + "/";
   // A record's line: 55 characters and CR LF.
-  const record = " ".repeat(55) + "\r\n";
+  const record = " ".repeat(55) + String.fromCharCode(13, 10);
   let full = false;
   // Why the storage cannot be read (or, with `write`, take a record): null when it can.
   const refused = (write) => {

@@ -38,7 +38,7 @@ function measure(page) {
       const r = e.getBoundingClientRect();
       return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
     };
-    const ids = ['statistics', 'full-screen', 'keys-toggle', 'status'];
+    const ids = ['statistics', 'worlds', 'full-screen', 'keys-toggle', 'status'];
     return {
       screen: box(document.getElementById('screen')),
       factor: Module.drelsCanvas.factor,

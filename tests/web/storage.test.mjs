@@ -75,10 +75,10 @@ test('storage that reads but refuses writes is said at the start; what it holds 
            said: 'This browser keeps nothing for this page, so DRELS.txt cannot be written' },
          { name: 'full', error: 'QuotaExceededError', room: 0,
            message: 'The quota has been exceeded.',
-           said: "This browser's storage for this page is full (or has no room left for a line)" },
+           said: "The storage that this browser keeps for this page is full (or has no room left for a line), so DRELS.txt cannot be written" },
          { name: 'room for less than a line', error: 'QuotaExceededError', room: 40,
            message: 'The quota has been exceeded.',
-           said: "This browser's storage for this page is full (or has no room left for a line)" },
+           said: "The storage that this browser keeps for this page is full (or has no room left for a line), so DRELS.txt cannot be written" },
        ];
        for (const c of cases) {
          const context = await served.browser.newContext({ acceptDownloads: true });
