@@ -197,13 +197,16 @@
     drawMinutes(document.getElementById('minutes'), records);
     drawEnds(t, document.getElementById('ends'), records);
     const table = document.getElementById('worlds');
-    for (const body of table.querySelectorAll('tbody')) body.remove();
+    for (const body of table.querySelectorAll('.block')) body.remove();
+    const columns = table.querySelector('colgroup').outerHTML;
     const newest = entries.slice().reverse();
     const block = 200;
     const add = (start) => {
       if (run !== shown) return;
-      const body = document.createElement('tbody');
-      body.innerHTML = newest.slice(start, start + block).map((e) => rowHtml(t, e)).join('');
+      const body = document.createElement('div');
+      body.className = 'block';
+      body.innerHTML = `<table>${columns}<tbody>` +
+        newest.slice(start, start + block).map((e) => rowHtml(t, e)).join('') + '</tbody></table>';
       table.appendChild(body);
       const left = newest.length - start - block;
       document.getElementById('more').textContent = left > 0 ? t.more(left) : '';

@@ -113,6 +113,9 @@ const cases = [
 // hides under it.
 async function assertPictureStaysWithKeys(page, what) {
   const seen = await page.page.evaluate(() => {
+    if (!document.getElementById('keys').classList.contains('shown')) {
+      document.getElementById('keys-toggle').click();
+    }
     const keys = [...document.querySelectorAll('#keys button')];
     keys[keys.length - 1].scrollIntoView({ block: 'end' });
     const box = (e) => e.getBoundingClientRect().toJSON();
