@@ -14,6 +14,8 @@ set(DRELS_APP_SHORT_NAME "DRELs")
 set(DRELS_APP_DESCRIPTION "Screen toy: two worm creatures crawl over a 16-colour screen, race for feed points and now and then chase each other to mate.")
 set(DRELS_HINT_START "Press a key, or click or tap the picture: that ends a countdown, and then the keys steer the worms.")
 set(DRELS_HINT_AWAY "Click or tap the picture to give the keys back to DRELs.")
+set(DRELS_KEYS_KEPT
+    "This browser keeps F5 (it reloads the page, and the world is lost) and F11 for itself: use the keys F5 and F11 of the screen.")
 set(DRELS_STORAGE_REFUSED
     "This browser keeps nothing for this page, so DRELS.txt cannot be written: the end of a world will stop the program")
 set(DRELS_STORAGE_FULL

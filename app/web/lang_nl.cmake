@@ -14,6 +14,8 @@ set(DRELS_APP_SHORT_NAME "DRELs NL")
 set(DRELS_APP_DESCRIPTION "Twee schermwormpjes dartelen over uw scherm op zoek naar eetpunten, groeien en paren: een schermspeeltje in 16 kleuren.")
 set(DRELS_HINT_START "Druk een toets, of klik of tik op het beeld: dat beëindigt het aftellen, en daarna sturen de toetsen de wormen.")
 set(DRELS_HINT_AWAY "Klik of tik op het beeld om de toetsen weer aan DRELs te geven.")
+set(DRELS_KEYS_KEPT
+    "Deze browser houdt F5 (die laadt de pagina opnieuw, en de wereld is weg) en F11 voor zichzelf: gebruik de toetsen F5 en F11 op het scherm.")
 set(DRELS_STORAGE_REFUSED
     "Deze browser bewaart niets voor deze pagina, dus DRELS.txt kan niet worden geschreven: aan het einde van een wereld stopt het programma")
 set(DRELS_STORAGE_FULL

@@ -29,6 +29,7 @@ export function engineSteps(engine, { silent = false } = {}) {
   let site;
   let driver;
   let page;
+  let written = null;  // the record that Enter wrote
 
   before(async () => {
     if (skip) return;
@@ -191,6 +192,26 @@ export function engineSteps(engine, { silent = false } = {}) {
     const saved = await driver.download('#statistics');
     assert.equal(saved.name, 'DRELS.txt');
     assert.equal(saved.text, `${record}\r\n`);
+    written = record;
+  });
+
+  step('the worlds view shows that record as a world', async () => {
+    assert.ok(written, 'no record was written');
+    await driver.goto(`${site.url}worlds.html?program=drels_e`);
+    const deadline = Date.now() + 10000;
+    let rows = [];
+    while (rows.length === 0 && Date.now() < deadline) {
+      rows = await driver.evaluate(() => [...document.querySelectorAll('#worlds tbody tr')]
+        .map((tr) => [...tr.cells].map((td) => td.textContent.trim())));
+      if (rows.length === 0) await new Promise((ok) => setTimeout(ok, 100));
+    }
+    // The record's date and time, and its numbers as they stand in it.
+    const [, month, day, year, time, rest] = /^(\d\d)-(\d\d)-(\d{4}),([\d:]{8}),(.*)$/
+      .exec(written);
+    const numbers = rest.trim().split(/ +/);
+    assert.deepEqual(rows.map((r) => r.slice(0, 7)), [[
+      '1', `${year}-${month}-${day} ${time}`, numbers[0], numbers[1], numbers.slice(2, 5).join(' '),
+      numbers.slice(5, 8).join(' '), numbers.slice(8, 10).join(' ')]], `the record ${written}`);
   });
 
   step('both pages load and run without the site, after that visit', async () => {
