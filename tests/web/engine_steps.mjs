@@ -8,7 +8,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { serveSite, artifactsDir, countdown, secondPage } from './support.mjs';
 import { launchEngine, traceScript, tracePage, unavailable } from './engines.mjs';
-import { decodePng, compareScaled } from './png.mjs';
+import { decodePng, compareScaled } from './image.mjs';
 import { headlessRun } from './reference.mjs';
 
 const worldLine = 'PRINT 1 1 7 "DRELs               "';

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { serveSite, launchBrowser, openPage, withDiagnosis, countdown,
          secondPage } from './support.mjs';
 import { headlessTrace, headlessPicture, findPicture } from './picture.mjs';
-import { decodePng } from './png.mjs';
+import { decodePng } from './image.mjs';
 
 let site;
 let browser;
