@@ -1,7 +1,8 @@
-// The worlds view's first paint with 10,000 records stored, in headless Chromium: the time from
-// navigation to the first contentful paint (the browser's own paint timing) and to the view's
-// mark after its first frame (charts and the first rows), and to the whole table, the median
-// of several loads. Prints table rows.
+// In headless Chromium: the picture's width on a 320 x 568 phone at ratio 3, and the worlds
+// view's first paint with 10,000 records stored: the time from navigation to the first
+// contentful paint (the browser's own paint timing) and to the view's mark after its first
+// frame (charts and the first rows), and to the whole table, the median of several loads.
+// Prints table rows.
 //   node bench/web/worlds.mjs [--short]
 import { createRequire } from 'node:module';
 import { serveSite, chromiumPath, chromiumArgs } from '../../tests/web/support.mjs';
@@ -67,9 +68,20 @@ for (let i = 0; i < loads; ++i) {
   for (const key of Object.keys(times)) times[key].push(got[key]);
   await context.close();
 }
+{
+  const context = await browser.newContext({ viewport: { width: 320, height: 568 },
+                                             deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  await page.goto(`${site.url}index.html`);
+  await page.waitForFunction(() => globalThis.drelsFirstFrameMs > 0);
+  times.picture = await page.evaluate(() => document.getElementById('screen')
+    .getBoundingClientRect().width);
+  await context.close();
+}
 await browser.close();
 await site.close();
 const ms = (v) => `${v.toFixed(0)} ms`;
+console.log(`| web page: picture width on a 320 x 568 touch phone at ratio 3 | ${times.picture.toFixed(1)} CSS px | ≥ 300 CSS px |`);
 console.log(`| worlds view, ${count} records: first contentful paint, headless Chromium (median of ${loads}) | ${ms(median(times.paint))} | ≤ 200 ms |`);
 console.log(`| worlds view, ${count} records: charts and first rows painted | ${ms(median(times.view))} | |`);
 console.log(`| worlds view, ${count} records: the whole table added | ${ms(median(times.all))} | < 1000 ms |`);
