@@ -24,7 +24,7 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 
 for f in index.html drels2.html drels_e.js drels_e.wasm drels2.js drels2.wasm sw.js offline.js \
-  drels_e.webmanifest drels2.webmanifest drels.svg icon-192.png icon-512.png; do
+  drels_e.webmanifest drels2.webmanifest drels.svg icon-192.png icon-512.png worlds.html worlds.js; do
   [[ -s build-web/site/$f ]] || { echo "build-web.sh: build-web/site/$f is missing" >&2; exit 1; }
 done
 echo "The pages are in build-web/site/ (serve them with: python3 -m http.server -d build-web/site)"

@@ -7,8 +7,10 @@
 # every 5 s and every 1.5 s, on the about screen and in a world at its start speed and at
 # delayCount 1.5625, with and without WebAudio, the same in an app window (--app, as installed),
 # and the pace of the world's passes at delayCount 1.5625, 2, 4 and 50 beside the desktop
-# program's (bench/pace.cpp on the same display). Reported, never judged: it fails only when
-# something cannot be measured.
+# program's (bench/pace.cpp on the same display); the worlds view's first paint with 10,000
+# records (bench/web/worlds.mjs); and the page's processor time against a page that replays
+# exactly its frames and tones (bench/web/replay.mjs). Reported, never judged: it fails only
+# when something cannot be measured.
 #   scripts/measure-web.sh            # about 12 minutes
 #   scripts/measure-web.sh --short    # seconds a figure
 set -euo pipefail
@@ -53,7 +55,13 @@ if ((${#measured[@]} != 17)); then
   exit 1
 fi
 
+# The worlds view with 10,000 records (headless), and the page's processor time against a
+# replay of its own frames and tones (headed: three rounds of three conditions).
+echo "Measuring the worlds view and the page against its replay ..." >&2
+worlds=$(node bench/web/worlds.mjs "${short[@]}")
+replay=$(node bench/web/replay.mjs "${short[@]}")
+
 echo
 echo "| figure | measured | goal |"
 echo "| --- | --- | --- |"
-printf '%s\n' "${rows[@]}" "${measured[@]}"
+printf '%s\n' "${rows[@]}" "${measured[@]}" "$worlds" "$replay"

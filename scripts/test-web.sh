@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web pages in real browsers: builds build-web/site/ and the headless runner that the pages
-# are compared with (build-web/headless/), installs the tests' npm packages (playwright-core and
-# puppeteer-core, their versions pinned in tests/web/package-lock.json; they download no
+# are compared with (build-web/headless/), installs the tests' npm packages (playwright-core,
+# puppeteer-core and pngjs, their versions pinned in tests/web/package-lock.json; they download no
 # browser) and runs the tests with node's test runner in Debian's headless Chromium, headless
 # Firefox ESR and WebKitGTK's MiniBrowser, the last on a virtual X display. A failing test
 # prints the page's console output, the program's last trace lines and the path of a

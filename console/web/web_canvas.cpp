@@ -23,7 +23,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* drels_page_picture(
 // clang-format off
 EM_JS(void, drels_canvas_open, (void* native), {
   const screen = document.getElementById("screen");
-  const stage = document.getElementById("stage");
+  // The page whole goes full screen, the keys of the screen with it, where the page has a box
+  // for it; else the picture's own.
+  const stage = document.getElementById("app") || document.getElementById("stage");
   const context = screen.getContext("2d", {alpha: false, desynchronized: true});
   const canvas = {screen: screen, context: context, factor: 0, scaled: null, scaledAt: 0};
   Module.drelsCanvas = canvas;

@@ -59,9 +59,10 @@ EM_JS(int, drels_storage_append, (const char* key, const char* bytes, int length
   }
 });
 
-// Says at once when the page may keep no files (Module.onStorageRefused(reason)): when the
-// storage cannot be read, or refuses a write (a browser's private mode may read but write
-// nothing, a full storage takes no more). Makes the links download what is stored, which a
+// Says at once when the page may keep no files (Module.onStorageRefused(reason, full)): when
+// the storage cannot be read, or refuses a write of a whole record's worth (a browser's private
+// mode may read but write nothing; a full storage, or one with less room left than a record,
+// takes no more: `full` is then true), so that the first world's end does not find out. Makes the links download what is stored, which a
 // storage that refuses writes may still hold. A download that would be empty says why instead
 // (Module.onDownloadRefused("refused" or "empty"), and "" when a link gives its file). The
 // stored text holds the program's bytes as characters 0 to 255; a text with characters above
@@ -69,24 +70,31 @@ EM_JS(int, drels_storage_append, (const char* key, const char* bytes, int length
 // UTF-8, so that no character is cut to a byte.
 EM_JS(void, drels_storage_offer, (const char* program), {
   const prefix = UTF8ToString(program) + "/";
-  // Why the storage cannot be read (or, with `write`, written): null when it can.
+  // A record's line: 55 characters and CR LF.
+  const record = " ".repeat(55) + String.fromCharCode(13, 10);
+  let full = false;
+  // Why the storage cannot be read (or, with `write`, take a record): null when it can.
   const refused = (write) => {
     try {
       if (!globalThis.localStorage) return "this browser keeps no local storage";
       localStorage.getItem(prefix);
       if (write) {
         const probe = prefix + "storage-check";
-        localStorage.setItem(probe, "");
+        localStorage.setItem(probe, record);
         localStorage.removeItem(probe);
       }
       return null;
     } catch (e) {
+      // Chromium and WebKit name it QuotaExceededError, Firefox NS_ERROR_DOM_QUOTA_REACHED.
+      const name = String((e && e.name) || "");
+      full = write && (name === "QuotaExceededError" || name === "NS_ERROR_DOM_QUOTA_REACHED" ||
+                       (e && e.code === 22));
       return String((e && e.message) || e);
     }
   };
   const reason = refused(true);
   if (reason !== null && typeof Module.onStorageRefused === "function") {
-    Module.onStorageRefused(reason);
+    Module.onStorageRefused(reason, full);
   }
   const encode = (text) => {
     const bytes = new Uint8Array(text.length);

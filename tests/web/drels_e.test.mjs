@@ -82,11 +82,15 @@ step('the about screen appears and its countdowns run on the clock', async () =>
   assert.ok(Math.abs(width - 1280) <= 1 && Math.abs(left - 60) <= 1, `at ${left}, ${width} wide`);
 });
 
-step('Alt+Enter puts the picture in full screen and back, and is no key', async () => {
+step('Alt+Enter puts the page in full screen, keys of the screen and all, and back; no key',
+     async () => {
   const from = page.lines().length;
   const fullScreen = () => page.page.evaluate(() => document.fullscreenElement?.id ?? null);
   await page.page.keyboard.press('Alt+Enter');
-  await page.page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+  await page.page.waitForFunction(() => document.fullscreenElement?.id === 'app');
+  assert.ok(await page.page.evaluate(() => document.fullscreenElement.contains(
+    document.getElementById('keys')) && document.fullscreenElement.contains(
+    document.getElementById('screen'))), 'the keys of the screen are left out of full screen');
   await page.page.keyboard.press('Alt+Enter');
   await page.page.waitForFunction(() => document.fullscreenElement === null);
   assert.equal(await fullScreen(), null);
@@ -120,16 +124,24 @@ step('keys end the countdowns and start a world with sound and panel', async () 
 step('F5 then F1 makes worm 1 longer on the panel, and the page stays', async () => {
   await page.page.evaluate(() => { globalThis.drelsStillHere = true; });
   const from = page.lines().length;
-  await pressUntil('F5', 'worm 1 selected', (l) => /^PRINT 1 1 \d+ "DRELs 1\./.test(l));
-  const longer = await pressUntil('F1', 'worm 1 longer',
-                                  (l) => l.startsWith('PRINT 1 1 3 "DRELs longer'));
-  const lines = page.lines();
-  const before = lines.slice(0, longer.index).findLast((l) => worm1Panel(l));
-  const { line: afterLine } = await page.waitForLine('the panel after F1', (l) => worm1Panel(l),
-                                                     { from: longer.index });
-  const was = Number(worm1Panel(before)[1]);
-  const is = Number(worm1Panel(afterLine)[1]);
-  assert.equal(is, Math.min(was + 1, 25), `worm 1's length went from ${was} to ${is}`);
+  // F1's answer comes in worm 1's colour of the moment (its head colour in a chase); when a
+  // mating's share-out (its phrase) came between, which changes the lengths too, F5 and F1 are
+  // tried again.
+  for (let attempt = 0; ; ++attempt) {
+    assert.ok(attempt < 5, 'a share-out came between F1 and the panel every time');
+    await pressUntil('F5', 'worm 1 selected', (l) => /^PRINT 1 1 \d+ "DRELs 1\./.test(l));
+    const longer = await pressUntil('F1', 'worm 1 longer',
+                                    (l) => /^PRINT 1 1 \d+ "DRELs longer/.test(l));
+    const { index: after, line: afterLine } = await page.waitForLine(
+      'the panel after F1', (l) => worm1Panel(l), { from: longer.index });
+    const lines = page.lines();
+    const before = lines.slice(0, longer.index).findLastIndex((l) => worm1Panel(l));
+    if (lines.slice(before, after).includes('PLAY "l24o3efg"')) continue;
+    const was = Number(worm1Panel(lines[before])[1]);
+    const is = Number(worm1Panel(afterLine)[1]);
+    assert.equal(is, Math.min(was + 1, 25), `worm 1's length went from ${was} to ${is}`);
+    break;
+  }
   assert.equal(await page.page.evaluate(() => globalThis.drelsStillHere), true, 'page reloaded');
   const kept = page.lines().slice(from).filter((l) => l.startsWith('KEY '));
   for (const code of ['F5', 'F1']) {

@@ -8,10 +8,11 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { serveSite, artifactsDir, countdown, secondPage } from './support.mjs';
 import { launchEngine, traceScript, tracePage, unavailable } from './engines.mjs';
-import { decodePng, compareScaled } from './png.mjs';
+import { decodePng, compareScaled } from './image.mjs';
 import { headlessRun } from './reference.mjs';
 
 const worldLine = 'PRINT 1 1 7 "DRELs               "';
+const shareOutPhrase = 'l24o3efg';  // a mating's, for each unit that changes hands
 const worm1Panel = (line) => /^PRINT 1 57 \d+ "(..) (..) (..)"$/.exec(line);
 
 // `silent`: the engine cannot sound in a test, so the page runs as in a browser without
@@ -28,6 +29,7 @@ export function engineSteps(engine, { silent = false } = {}) {
   let site;
   let driver;
   let page;
+  let written = null;  // the record that Enter wrote
 
   before(async () => {
     if (skip) return;
@@ -142,18 +144,27 @@ export function engineSteps(engine, { silent = false } = {}) {
     }
   });
 
+  // F1's answer is "DRELs longer" in the message field, in worm 1's colour of the moment (its
+  // head colour while it chases worm 2), and the panel's length one more. A mating's share-out
+  // (its phrase, a unit at a time) changes the lengths too and reprints the message with the
+  // panel: when one came between, F5 and F1 are tried again.
   step('F5 then F1 makes worm 1 longer on the panel', async () => {
-    await page.pressUntil('F5', 'worm 1 selected', (l) => /^PRINT 1 1 \d+ "DRELs 1\./.test(l));
-    await page.waitForLine('the panel', (l) => worm1Panel(l) !== null);
-    const longer = await page.pressUntil('F1', 'worm 1 longer',
-                                         (l) => l.startsWith('PRINT 1 1 3 "DRELs longer'));
-    const before = (await page.lines()).slice(0, longer.index).findLast((l) => worm1Panel(l));
-    const { line: afterLine } = await page.waitForLine('the panel after F1',
-                                                       (l) => worm1Panel(l) !== null,
-                                                       { from: longer.index });
-    const was = Number(worm1Panel(before)[1]);
-    const is = Number(worm1Panel(afterLine)[1]);
-    assert.equal(is, Math.min(was + 1, 25), `worm 1's length went from ${was} to ${is}`);
+    const longerLine = (l) => /^PRINT 1 1 \d+ "DRELs longer/.test(l);
+    for (let attempt = 0; ; ++attempt) {
+      assert.ok(attempt < 5, 'a share-out came between F1 and the panel every time');
+      await page.pressUntil('F5', 'worm 1 selected', (l) => /^PRINT 1 1 \d+ "DRELs 1\./.test(l));
+      await page.waitForLine('the panel', (l) => worm1Panel(l) !== null);
+      const longer = await page.pressUntil('F1', 'worm 1 longer', longerLine);
+      const { index: after, line: afterLine } = await page.waitForLine(
+        'the panel after F1', (l) => worm1Panel(l) !== null, { from: longer.index });
+      const lines = await page.lines();
+      const before = lines.slice(0, longer.index).findLastIndex((l) => worm1Panel(l));
+      if (lines.slice(before, after).includes(`PLAY "${shareOutPhrase}"`)) continue;
+      const was = Number(worm1Panel(lines[before])[1]);
+      const is = Number(worm1Panel(afterLine)[1]);
+      assert.equal(is, Math.min(was + 1, 25), `worm 1's length went from ${was} to ${is}`);
+      break;
+    }
     const keys = (await page.lines()).filter((l) => l.startsWith('KEY F'));
     assert.ok(keys.length > 0 && keys.every((l) => l.endsWith(' kept')),
               `keys the browser acted on too: ${keys}`);
@@ -181,6 +192,26 @@ export function engineSteps(engine, { silent = false } = {}) {
     const saved = await driver.download('#statistics');
     assert.equal(saved.name, 'DRELS.txt');
     assert.equal(saved.text, `${record}\r\n`);
+    written = record;
+  });
+
+  step('the worlds view shows that record as a world', async () => {
+    assert.ok(written, 'no record was written');
+    await driver.goto(`${site.url}worlds.html?program=drels_e`);
+    const deadline = Date.now() + 10000;
+    let rows = [];
+    while (rows.length === 0 && Date.now() < deadline) {
+      rows = await driver.evaluate(() => [...document.querySelectorAll('#worlds tbody tr')]
+        .map((tr) => [...tr.cells].map((td) => td.textContent.trim())));
+      if (rows.length === 0) await new Promise((ok) => setTimeout(ok, 100));
+    }
+    // The record's date and time, and its numbers as they stand in it.
+    const [, month, day, year, time, rest] = /^(\d\d)-(\d\d)-(\d{4}),([\d:]{8}),(.*)$/
+      .exec(written);
+    const numbers = rest.trim().split(/ +/);
+    assert.deepEqual(rows.map((r) => r.slice(0, 7)), [[
+      '1', `${year}-${month}-${day} ${time}`, numbers[0], numbers[1], numbers.slice(2, 5).join(' '),
+      numbers.slice(5, 8).join(' '), numbers.slice(8, 10).join(' ')]], `the record ${written}`);
   });
 
   step('both pages load and run without the site, after that visit', async () => {

@@ -15,7 +15,7 @@ import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 import { chromiumPath, chromiumArgs, chromiumSandbox, sleep } from './support.mjs';
-import { cropImage, decodePng, encodePng } from './png.mjs';
+import { cropImage, decodePng, encodePng } from './image.mjs';
 
 export const firefoxPath = process.env.DRELS_FIREFOX ?? '/usr/bin/firefox-esr';
 export const webkitDriverPath = process.env.DRELS_WEBKIT_DRIVER ?? '/usr/bin/WebKitWebDriver';

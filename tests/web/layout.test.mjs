@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { serveSite, launchBrowser, openPage, withDiagnosis, countdown,
          secondPage } from './support.mjs';
 import { headlessTrace, headlessPicture, findPicture } from './picture.mjs';
-import { decodePng } from './png.mjs';
+import { decodePng } from './image.mjs';
 
 let site;
 let browser;
@@ -38,7 +38,7 @@ function measure(page) {
       const r = e.getBoundingClientRect();
       return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
     };
-    const ids = ['statistics', 'full-screen', 'keys-toggle', 'status'];
+    const ids = ['statistics', 'worlds', 'full-screen', 'keys-toggle', 'status'];
     return {
       screen: box(document.getElementById('screen')),
       factor: Module.drelsCanvas.factor,
@@ -99,10 +99,39 @@ const cases = [
   { name: '3840 x 2160', viewport: { width: 3840, height: 2160 }, ratio: 1, factor: 4 },
   // Where a whole factor leaves too much of the window black, a screen of ratio 1 keeps it.
   { name: '1366 x 768', viewport: { width: 1366, height: 768 }, ratio: 1, factor: 1 },
+  // Phones at ratio 3, whose whole factor 1 would leave a thumbnail (213 of 320 pixels): the
+  // picture fills the width, filtered, and stays in view when the page is scrolled to the keys.
+  { name: '320 x 568 touch at ratio 3', viewport: { width: 320, height: 568 }, ratio: 3,
+    touch: true, factor: 0, width: 320 },
+  { name: '390 x 664 touch at ratio 3', viewport: { width: 390, height: 664 }, ratio: 3,
+    touch: true, factor: 0, width: 390 },
+  { name: '360 x 740 touch at ratio 3', viewport: { width: 360, height: 740 }, ratio: 3,
+    touch: true, factor: 0, width: 360 },
 ];
 
+// Scrolled to the last key of the screen, the picture is still whole in view and no key
+// hides under it.
+async function assertPictureStaysWithKeys(page, what) {
+  const seen = await page.page.evaluate(() => {
+    if (!document.getElementById('keys').classList.contains('shown')) {
+      document.getElementById('keys-toggle').click();
+    }
+    const keys = [...document.querySelectorAll('#keys button')];
+    keys[keys.length - 1].scrollIntoView({ block: 'end' });
+    const box = (e) => e.getBoundingClientRect().toJSON();
+    return { scrolled: window.scrollY, screen: box(document.getElementById('screen')),
+             last: box(keys[keys.length - 1]), height: window.innerHeight };
+  });
+  assert.ok(seen.screen.top >= -0.5 && seen.screen.bottom <= seen.height + 0.5,
+            `${what}: scrolled by ${seen.scrolled} to the last key, the picture is at ` +
+            `${JSON.stringify(seen.screen)}`);
+  assert.ok(seen.last.top >= seen.screen.bottom - 0.5 && seen.last.bottom <= seen.height + 0.5,
+            `${what}: the last key at ${JSON.stringify(seen.last)} is not in view below the ` +
+            `picture at ${JSON.stringify(seen.screen)}`);
+}
+
 for (const c of cases) {
-  test(`${c.name}: the picture is the runner's in device pixels, the controls in view`,
+  test(`${c.name}: the picture is the runner's or fills the width, the controls in view`,
        async () => {
          const context = await browser.newContext({ viewport: c.viewport,
                                                     deviceScaleFactor: c.ratio,
@@ -114,7 +143,13 @@ for (const c of cases) {
            const m = await measure(page);
            assert.equal(m.factor, c.factor, `the picture's factor at ${c.name}`);
            assertInView(m, c.name);
-           await assertPixelExact(page, m);
+           if (c.factor > 0) {
+             await assertPixelExact(page, m);
+           } else {
+             const width = m.screen.right - m.screen.left;
+             assert.ok(Math.abs(width - c.width) <= 1, `${c.name}: the picture is ${width} wide`);
+           }
+           if (c.touch) await assertPictureStaysWithKeys(page, c.name);
          });
          await context.close();
        });

@@ -76,7 +76,7 @@ step('after the first visit both pages load and run without the site', async () 
                    'the files of the site and those the service worker keeps');
   await runs('index.html');
   await waitForCaches('the files kept after the first visit',
-                      { [`drels-${version}`]: [...files].sort() });
+                      { [`drels-/ ${version}`]: [...files].sort() });
   site.setOffline(true);
   for (const path of ['index.html', 'drels2.html', '']) await runs(path);
   assert.ok(await page.page.evaluate(() => navigator.serviceWorker.controller !== null),
@@ -99,13 +99,57 @@ step('a new build served replaces the kept one and its cache', async () => {
   assert.equal(await page.page.evaluate(() => globalThis.drelsNewBuild), undefined,
                'the visit that found the new build ran it at once');
   await waitForCaches('the files kept after the new build',
-                      { [`drels-${fresh.version}`]: [...fresh.files].sort() });
+                      { [`drels-/ ${fresh.version}`]: [...fresh.files].sort() });
   // The next visit runs the new build, also without the site.
   site.setOffline(true);
   await runs('index.html');
   assert.equal(await page.page.evaluate(() => globalThis.drelsNewBuild), true,
                'the next visit did not run the new build');
   await runs('drels2.html');
+});
+
+test('two builds in two folders of one origin keep their own offline copies', async () => {
+  // /a/ holds the site, /b/ another build of it (one file changed, so its worker is another).
+  const root = await mkdtemp(join(tmpdir(), 'drels-folders-'));
+  await cp(siteDir, join(root, 'a'), { recursive: true });
+  await cp(siteDir, join(root, 'b'), { recursive: true });
+  await appendFile(join(root, 'b', 'drels_e.js'), '\nglobalThis.drelsBuildB = true;\n');
+  const { files } = await servedWorker();
+  execFileSync('cmake', [`-DSITE=${join(root, 'b')}`, `-DFILES=${files.join(',')}`,
+                         `-DTEMPLATE=${join(webSources, 'sw.js.in')}`,
+                         '-P', join(webSources, 'service_worker.cmake')]);
+  const folders = await serveSite(root);
+  const context = await browser.newContext();
+  const tab = await openPage(context, folders.url);
+  try {
+    await withDiagnosis('offline two folders', tab, async () => {
+      const kept = () => tab.page.evaluate(() => globalThis.caches.keys());
+      for (const folder of ['a', 'b']) {
+        await tab.navigate(`${folder}/index.html`);
+        await tab.waitForLine(`the countdown of /${folder}/`, (l) => countdown(l) !== null);
+        await tab.page.evaluate(() => navigator.serviceWorker.ready);
+        for (let i = 0; i < 300 && !(await kept()).some((n) => n.startsWith(`drels-/${folder}/ `));
+          ++i) {
+          await new Promise((ok) => setTimeout(ok, 100));
+        }
+      }
+      const names = (await kept()).sort();
+      assert.deepEqual(names.map((n) => n.split(' ')[0]), ['drels-/a/', 'drels-/b/'],
+                       `the caches after visiting /a/ and /b/: ${names}`);
+      folders.setOffline(true);
+      for (const folder of ['a', 'b']) {
+        await tab.navigate(`${folder}/index.html`);
+        await tab.waitForLine(`the countdown of /${folder}/ offline`,
+                              (l) => countdown(l) !== null);
+        assert.equal(await tab.page.evaluate(() => globalThis.drelsBuildB === true),
+                     folder === 'b', `/${folder}/ ran the other folder's build`);
+      }
+    });
+  } finally {
+    await context.close();
+    await folders.close();
+    await rm(root, { recursive: true, force: true });
+  }
 });
 
 test('each page installs as an app of its own, in its language', async () => {

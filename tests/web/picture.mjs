@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { decodePng } from './png.mjs';
+import { decodePng } from './image.mjs';
 import { headlessRunner } from './reference.mjs';
 
 // The runner's trace of the first `seconds` of the program: [{ at, line }].

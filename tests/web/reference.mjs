@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
-import { decodePng } from './png.mjs';
+import { decodePng } from './image.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const headlessRunner = resolve(process.env.DRELS_HEADLESS_RUNNER ??

@@ -65,31 +65,48 @@ test('storage refused to the page is said at the start, and the end says it once
 
 const key = 'drels_e/DRELS.txt';
 
+// A storage that reads but refuses writes, each case said at the start, and what it holds
+// still downloads: a private mode that refuses every write, a full storage, and one with room
+// for less than a record (which a write of nothing would not notice).
 test('storage that reads but refuses writes is said at the start; what it holds downloads',
      async () => {
-       // A browser's private mode, or a full storage: reading works, every write throws.
-       const full = 'The quota has been exceeded.';
-       const context = await served.browser.newContext({ acceptDownloads: true });
-       await context.addInitScript(([name, message]) => {
-         try {
-           localStorage.setItem(name, 'kept line\r\n');
-         } catch {
-           // a document without storage of its own (about:blank)
-         }
-         Storage.prototype.setItem = () => {
-           throw new DOMException(message, 'QuotaExceededError');
-         };
-       }, [key, full]);
-       const page = await openPage(context, served.site.url);
-       await withDiagnosis('storage refusing writes', page, async () => {
-         await page.navigate('index.html');
-         await page.waitForLine('the first countdown', (l) => countdown(l) !== null);
-         assert.ok((await status(page)).includes(
-           `DRELS.txt cannot be written: the end of a world will stop the program (${full})`),
-                   await status(page));
-         assert.deepEqual(await download(page), Buffer.from('kept line\r\n', 'latin1'));
-       });
-       await context.close();
+       const cases = [
+         { name: 'private mode', error: 'SecurityError', room: 0, message: 'The operation is insecure.',
+           said: 'This browser keeps nothing for this page, so DRELS.txt cannot be written' },
+         { name: 'full', error: 'QuotaExceededError', room: 0,
+           message: 'The quota has been exceeded.',
+           said: "The storage that this browser keeps for this page is full (or has no room left for a line), so DRELS.txt cannot be written" },
+         { name: 'room for less than a line', error: 'QuotaExceededError', room: 40,
+           message: 'The quota has been exceeded.',
+           said: "The storage that this browser keeps for this page is full (or has no room left for a line), so DRELS.txt cannot be written" },
+       ];
+       for (const c of cases) {
+         const context = await served.browser.newContext({ acceptDownloads: true });
+         await context.addInitScript(([name, { error, room, message }]) => {
+           try {
+             localStorage.setItem(name, 'kept line\r\n');
+           } catch {
+             // a document without storage of its own (about:blank)
+           }
+           const setItem = Storage.prototype.setItem;
+           Storage.prototype.setItem = function (item, value) {
+             if (String(item).length + String(value).length > room) {
+               throw new DOMException(message, error);
+             }
+             return setItem.call(this, item, value);
+           };
+         }, [key, c]);
+         const page = await openPage(context, served.site.url);
+         await withDiagnosis(`storage refusing writes: ${c.name}`, page, async () => {
+           await page.navigate('index.html');
+           await page.waitForLine('the first countdown', (l) => countdown(l) !== null);
+           assert.ok((await status(page)).includes(
+             `${c.said}: the end of a world will stop the program (${c.message})`),
+                     `${c.name}: ${await status(page)}`);
+           assert.deepEqual(await download(page), Buffer.from('kept line\r\n', 'latin1'));
+         });
+         await context.close();
+       }
      });
 
 test('the download is the stored text: the program\'s bytes as they are, other characters whole',

@@ -50,6 +50,10 @@ TEST(PictureFit, BoxTakesItsWholeFactorElseTheScaleThatFillsIt) {
       {1279, 961, 2, {0, 0, 2.0}, {0, 0, 1280, 960}},  // a pixel of rounding either way
       {800, 400, 0, {133, 0, 400 / 480.0}, {133, 0, 533, 400}},
       {1170, 1400, 0, {0, 261, 1170 / 640.0}, {0, 261, 1170, 878}},  // enlarged to fill
+      // Phones at ratio 3, their boxes the width: 320, 360 and 390 CSS pixels wide.
+      {960, 720, 0, {0, 0, 1.5}, {0, 0, 960, 720}},
+      {1080, 810, 0, {0, 0, 1080 / 640.0}, {0, 0, 1080, 810}},
+      {1170, 878, 0, {0, 0, 1170 / 640.0}, {0, 0, 1170, 878}},
       {1280, 1000, 0, {0, 20, 2.0}, {0, 20, 1280, 960}},  // fills at 2, but was not made for it
       {0, 480, 0, {}, {}},
   };
