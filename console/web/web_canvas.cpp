@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -96,11 +97,12 @@ EM_JS(void, drels_canvas_open, (void* native), {
   canvas.toggle = toggle;
 });
 
-// Puts the rectangles (x, y, width, height each) of the scaled picture, `width` x `height` RGBA
-// at `pixels`, onto the canvas with its top left corner at (x, y): straight in, as a drawImage
-// from another canvas would copy that canvas whole at every frame. The first picture that is
-// not all black (`first`) is noted for the performance measurement, in milliseconds since the
-// navigation began.
+// Puts the rectangles (x, y, width, height each) of a strip of the scaled picture, `width` x
+// `height` RGBA at `pixels`, onto the canvas with the strip's top left corner at (x, y):
+// straight in, as a drawImage from another canvas would copy that canvas whole at every frame.
+// The strip's buffer stays where it is, so its ImageData is made once. The first picture that
+// is not all black (`first`) is noted for the performance measurement, in milliseconds since
+// the navigation began.
 EM_JS(void, drels_canvas_put, (const void* pixels, int width, int height, int x, int y,
                                const int* rects, int count, int first), {
   const canvas = Module.drelsCanvas;
@@ -141,6 +143,8 @@ constexpr std::array<std::uint32_t, 16> kRgba = [] {
 static_assert(sizeof(PictureRect) == 4 * sizeof(int));
 
 constexpr PictureRect kWholePicture{0, 0, kScreenWidth, kScreenHeight};
+// The most pixels the strip holds: 256 KB of RGBA, 16 rows of a 4K picture.
+constexpr std::size_t kStripPixels = 64 * 1024;
 
 }  // namespace
 
@@ -164,24 +168,23 @@ class CanvasPicture {
         for (int x = 0; x < rect.width && !inked_; ++x) inked_ = from[x] != 0;
       }
     }
-    outputs_.clear();
     for (const PictureRect& rect : rects) Draw(rect);
-    Put();
   }
 
   int Resized(int width, int height) {
     const PictureScale fit = FitPictureInBox(width, height);
     x_ = fit.x;
     y_ = fit.y;
-    // The buffer holds the scaled picture alone; the canvas is black around it.
+    // The buffer holds a strip of whole rows of the scaled picture, however large the box:
+    // the canvas is black around the picture, and keeps what each strip put on it.
     scaler_.SetScale({0, 0, fit.scale});
     const PictureRect& area = scaler_.Area();
-    pixels_.assign(static_cast<std::size_t>(area.width) * area.height, kRgba[0]);
-    target_.pixels = reinterpret_cast<std::uint8_t*>(pixels_.data());
+    const std::size_t rowPixels = static_cast<std::size_t>(std::max(area.width, 1));
+    stripRows_ = static_cast<int>(std::max<std::size_t>(1, kStripPixels / rowPixels));
+    strip_.assign(rowPixels * static_cast<std::size_t>(stripRows_), kRgba[0]);
+    target_.pixels = reinterpret_cast<std::uint8_t*>(strip_.data());
     target_.pitch = area.width * 4;
-    outputs_.clear();
-    Draw(kWholePicture);
-    Put();
+    if (area.width > 0 && area.height > 0) Draw(kWholePicture);
     return BoxFactor(width, height);
   }
 
@@ -192,32 +195,33 @@ class CanvasPicture {
   }
 
  private:
+  // Draws the output of `rect` strip by strip and puts each on the canvas. The first picture
+  // with ink is noted as it reaches the canvas.
   void Draw(const PictureRect& rect) {
-    if (pixels_.empty()) return;  // no box yet
-    scaler_.Draw(picture_.data(), rect, target_);
+    if (strip_.empty()) return;  // no box yet
     const PictureRect out = scaler_.OutputOf(rect);
-    if (out.width > 0 && out.height > 0) outputs_.push_back(out);
-  }
-
-  // The first picture with ink is noted as it reaches the canvas.
-  void Put() {
-    if (outputs_.empty()) return;
-    const bool first = inked_ && firstFrame_;
-    if (first) firstFrame_ = false;
     const PictureRect& area = scaler_.Area();
-    drels_canvas_put(pixels_.data(), area.width, area.height, x_, y_, &outputs_[0].x,
-                     static_cast<int>(outputs_.size()), first ? 1 : 0);
+    for (int top = out.y; top < out.y + out.height; top += stripRows_) {
+      const int bottom = std::min(top + stripRows_, out.y + out.height);
+      target_.originY = top;
+      scaler_.DrawRows(picture_.data(), rect, top, bottom, target_);
+      const bool first = inked_ && firstFrame_;
+      if (first) firstFrame_ = false;
+      const PictureRect part{out.x, 0, out.width, bottom - top};  // within the strip
+      drels_canvas_put(strip_.data(), area.width, stripRows_, x_, y_ + top, &part.x, 1,
+                       first ? 1 : 0);
+    }
   }
 
   std::vector<std::uint8_t> picture_;  // 640 x 480 colour indices
   PictureScaler scaler_;
   int x_ = 0;  // where the scaled picture's corner is on the canvas
   int y_ = 0;
-  std::vector<std::uint32_t> pixels_;  // the scaled picture, RGBA
+  std::vector<std::uint32_t> strip_;  // whole rows of the scaled picture, RGBA
+  int stripRows_ = 1;
   PixelTarget target_;
-  std::vector<PictureRect> outputs_;  // the rectangles of pixels_ to put on the canvas
-  std::vector<std::uint32_t> rgba_;   // for Rgba()
-  bool inked_ = false;                // the picture has had a pixel that is not black
+  std::vector<std::uint32_t> rgba_;  // for Rgba()
+  bool inked_ = false;               // the picture has had a pixel that is not black
   bool firstFrame_ = true;
 };
 
