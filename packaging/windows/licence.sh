@@ -56,9 +56,7 @@ cat <<TEXT
 
 The source
 ----------
-These files are built from the source of DRELs $version (commit $commit), which
-you may have under the same licence: ask The DRELs developers at
-$(sed -n 's/^Upstream-Contact: .*<\(.*\)>$/\1/p' "$copyright"). For three years from the date of this release they
-give the complete source to anyone who asks, at no more than the cost of
-sending it.
+These files are built from the source of DRELs $version (commit $commit). That
+source is published beside them, as drels-$version-source.tar.gz, under the same
+licence: where these files are offered, so is it.
 TEXT
