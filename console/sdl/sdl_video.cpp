@@ -11,17 +11,6 @@
 namespace drels {
 namespace {
 
-// Changes that cover at most this part (1/8) of the window go out as plain images (X11Put); larger
-// ones through SDL's shared memory, for which copying them into requests would cost more
-// processor time than the round trip saves.
-constexpr int kSmallUpdateShare = 8;
-
-bool Small(const std::vector<SDL_Rect>& rects, const SDL_Surface& surface) {
-  long long area = 0;
-  for (const SDL_Rect& rect : rects) area += static_cast<long long>(rect.w) * rect.h;
-  return area * kSmallUpdateShare <= static_cast<long long>(surface.w) * surface.h;
-}
-
 // The drivers SDL falls back to when it finds no screen: they open windows nobody sees.
 bool IsInvisibleDriver(const char* driver) {
   return driver != nullptr &&
@@ -118,8 +107,7 @@ SdlVideo::SdlVideo(SDL_Window* window) : window_(window) {
 }
 
 SdlVideo::~SdlVideo() {
-  put_.reset();  // while the display they send to is open
-  strips_.reset();
+  strips_.reset();  // while the display it sends to is open
   SDL_StopTextInput();
   if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
   SDL_DestroyWindow(window_);
@@ -179,7 +167,6 @@ bool SdlVideo::Prepare(SDL_Surface*& surface) {
       return false;
     }
   }
-  put_ = canvas_ == nullptr ? X11Put::For(window_, *surface) : nullptr;
   // The palette in the format of the pixels drawn into, mapped once for each new surface.
   const SDL_PixelFormat* format = (canvas_ != nullptr ? canvas_ : surface)->format;
   for (std::size_t i = 0; i < kPalette.size(); ++i) {
@@ -279,9 +266,7 @@ void SdlVideo::Present(const Screen& screen, PictureChanges& changes, Clock::tim
   if (locked) SDL_UnlockSurface(surface);
   redraw_ = false;
   lastFrame_ = now;
-  if (put_ && Small(updated_, *surface)) {
-    put_->Send(updated_);
-  } else if (!updated_.empty()) {
+  if (!updated_.empty()) {
     SDL_UpdateWindowSurfaceRects(window_, updated_.data(), static_cast<int>(updated_.size()));
   }
   firstFrame_.FrameShown();

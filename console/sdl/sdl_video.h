@@ -15,7 +15,6 @@
 #include "console/kit/steady_time.h"
 #include "console/kit/strip_painter.h"
 #include "console/screen.h"
-#include "console/sdl/x11_put.h"
 #include "console/sdl/x11_strips.h"
 #include "console/sdl/x11_window.h"
 
@@ -87,7 +86,6 @@ class SdlVideo {
   SDL_Surface* surface_ = nullptr;  // the window's pixels when last drawn into
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
-  std::unique_ptr<X11Put> put_;              // for the window's surface, where it suits
   SDL_Surface* canvas_ = nullptr;            // 32-bit pixels for windows whose own pixels are not
   std::array<std::uint32_t, 16> colours_{};  // the palette in the pixels' format
   PictureScaler scaler_;
