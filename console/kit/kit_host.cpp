@@ -37,7 +37,8 @@ void KitHost::PlayTune(const Tune& tune) {
              TuneWaits{[this] { return Now(); },
                        [this](SteadyTime end, const std::function<bool()>& done) {
                          WaitUntil(end, done);
-                       }});
+                       }},
+             tunes_);
 }
 
 void KitHost::Wait(double seconds, bool untilKey) {

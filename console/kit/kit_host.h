@@ -10,6 +10,7 @@
 #include "console/kit/program_file.h"
 #include "console/kit/sound_device.h"
 #include "console/kit/steady_time.h"
+#include "console/kit/tune_cache.h"
 #include "console/kit/tune_playback.h"
 
 namespace drels {
@@ -65,6 +66,7 @@ class KitHost : public Host {
   Terminal terminal_;
   PictureChanges changes_{terminal_.screen};
   EventRhythm rhythm_;
+  TuneCache tunes_;
   bool shownFirst_ = false;  // a frame has gone to the display
 };
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "console/kit/square_wave.h"
-
 namespace drels {
 namespace {
 
@@ -13,11 +11,11 @@ constexpr Span kShortestDrainSleep = std::chrono::milliseconds(2);
 
 }  // namespace
 
-void PlayTuneOn(SoundDevice* sound, const Tune& tune, const TuneWaits& waits) {
+void PlayTuneOn(SoundDevice* sound, const Tune& tune, const TuneWaits& waits, TuneCache& cache) {
   const auto never = [] { return false; };
   const SteadyTime end = waits.now() + HeldSpan(tune.Seconds());
   const std::optional<SteadyTime> heard = sound != nullptr && tune.Seconds() > 0
-                                              ? sound->Start(TuneSamples(tune), waits.now())
+                                              ? sound->Start(cache.SamplesOf(tune), waits.now())
                                               : std::nullopt;
   waits.waitUntil(end, never);
   if (!heard) return;

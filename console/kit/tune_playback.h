@@ -4,6 +4,7 @@
 
 #include "console/kit/sound_device.h"
 #include "console/kit/steady_time.h"
+#include "console/kit/tune_cache.h"
 #include "console/tune.h"
 
 namespace drels {
@@ -21,7 +22,8 @@ struct TuneWaits {
 
 // Sounds `tune` and returns when it has sounded: for as long as the tune lasts, then, where the
 // device is slower to sound it, until it has, but no longer than kAudioGrace past the tune's
-// end. Without a device (`sound` null) or when it takes no samples, silent for as long.
-void PlayTuneOn(SoundDevice* sound, const Tune& tune, const TuneWaits& waits);
+// end. Without a device (`sound` null) or when it takes no samples, silent for as long. The
+// samples come from `cache`.
+void PlayTuneOn(SoundDevice* sound, const Tune& tune, const TuneWaits& waits, TuneCache& cache);
 
 }  // namespace drels

@@ -16,6 +16,7 @@
 #include "console/kit/sound_device.h"
 #include "console/kit/steady_time.h"
 #include "console/kit/trace.h"
+#include "console/kit/tune_cache.h"
 #include "console/kit/tune_playback.h"
 #include "console/stop.h"
 #include "console/web/web_audio.h"
@@ -175,7 +176,8 @@ class BrowserPage final : public WebHost {
                TuneWaits{[] { return WebNow(); },
                          [this](SteadyTime end, const std::function<bool()>& done) {
                            SleepUntil(end, done);
-                         }});
+                         }},
+               tunes_);
   }
 
   // A world's short waits between its passes run ahead (see RunAhead): at its fastest the
@@ -289,6 +291,7 @@ class BrowserPage final : public WebHost {
   SteadyTime lastFrame_ = SteadyTime(-std::chrono::hours(24));
   SteadyTime lastYield_{};
   RunAhead runAhead_{kFrame};
+  TuneCache tunes_;
 };
 
 }  // namespace
