@@ -32,7 +32,13 @@ class X11Saver final : public X11Host {
 
  private:
   SteadyTime Now() override { return SteadyClock::now(); }
-  ClockReading ReadPlatformClocks() override { return clock_.Read(); }
+  // The first picture goes to the window as soon as the program has drawn it, even in the
+  // middle of a loop that only reads the clock (a world's one-second calibration begins right
+  // after the title is drawn): at the first clock reading after it.
+  ClockReading ReadPlatformClocks() override {
+    if (!contentShown_ && changes().Pending()) Present(Now());
+    return clock_.Read();
+  }
 
   // Looks at the signals and the connection without waiting, and reads the connection only when
   // the server has sent something.
@@ -46,9 +52,6 @@ class X11Saver final : public X11Host {
     // its line (X11Errors).
     const bool readable = fds[0].revents != 0;
     if (readable || window_->Held()) Act(window_->Read(readable));
-    // The first picture goes to the window as soon as the program has drawn it, even in the
-    // middle of a loop that only reads the clock (a world's one-second calibration).
-    if (!contentShown_ && changes().Pending()) Present(Now());
   }
 
   void Act(const WindowNews& news) {
