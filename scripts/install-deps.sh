@@ -11,6 +11,8 @@ if [[ "${1:-}" == "test" ]]; then
              xvfb xauth openbox xdotool wmctrl x11-xkb-utils imagemagick sox x11-utils bc faketime
              dpkg-dev desktop-file-utils lintian clang libclang-rt-14-dev xscreensaver
              appstream)
+  # The stock savers that scripts/measure-performance.sh sets the screen saver beside.
+  packages+=(xscreensaver-data xscreensaver-data-extra)
 fi
 
 # The web pages: emscripten builds them; the tests drive Debian's Chromium, Firefox ESR and
