@@ -213,7 +213,7 @@ row "drels_e -root (screen saver) wake-ups, world" "$(printf '%.1f /s' "$saver_w
 # picture that is not black after the start (bench/x11_first_content), then after a settling
 # time the processor time of the program and of its X server (all threads, from schedstat),
 # its wake-ups (voluntary context switches of all its threads), its resident memory and PSS,
-# and a picture of the root window at the end: the worm creatures' colours for the saver (the
+# and a picture of the root window at the end: a worm creature's colour for the saver (the
 # world reached), anything not black for the others.
 hackdir=/usr/libexec/xscreensaver
 hacks=(vermiculate qix attraction anemotaxis wander fuzzyflakes)
@@ -232,8 +232,9 @@ start_server() {
 }
 start_server 1280x1024
 start_server 3840x2160
-# Run time in nanoseconds of every thread of a process; its voluntary context switches.
-run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%d\n", n}'; }
+# Run time in nanoseconds of every thread of a process (%.0f: mawk's %d stops at 2^31); its
+# voluntary context switches.
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%.0f\n", n}'; }
 wakes() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'; }
 # measure_root NAME SIZE WORLD COMMAND...: one round of one program; appends
 # "first_ms cpu_percent server_cpu_percent wakeups_per_s rss_kib pss_kib reached" to $work/saver.NAME.
@@ -257,7 +258,9 @@ measure_root() {
   if [[ -s "$work/root.png" ]]; then
     convert "$work/root.png" -format %c histogram:info:- | tr 'a-f' 'A-F' >"$work/root.colours"
     if [[ $world == world ]]; then
-      grep -q '#00AAAA' "$work/root.colours" && grep -q '#00AA00' "$work/root.colours" && reached=yes
+      # A worm's body (3, 00AAAA, or 2, 00AA00; one may hide the other for a moment), which
+      # the title frame lacks.
+      grep -qE '#00AAAA|#00AA00' "$work/root.colours" && reached=yes
     else
       grep -qv ' #000000 ' "$work/root.colours" && reached=yes
     fi
