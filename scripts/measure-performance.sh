@@ -254,8 +254,11 @@ measure_root() {
   t1=$(date +%s%N); c1=$(run_ns "$pid"); x1=$(run_ns "$xpid"); w1=$(wakes "$pid")
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
   pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
-  DISPLAY=$display import -window root "$work/root.png" 2>/dev/null || true
-  if [[ -s "$work/root.png" ]]; then
+  # After the figures, so that the pictures cost them nothing; a few, since between two worlds
+  # the verdict's screen shows no worm for a while.
+  for _ in $(seq 1 10); do
+    DISPLAY=$display import -window root "$work/root.png" 2>/dev/null || true
+    [[ -s "$work/root.png" ]] || continue
     convert "$work/root.png" -format %c histogram:info:- | tr 'a-f' 'A-F' >"$work/root.colours"
     if [[ $world == world ]]; then
       # A worm's body (3, 00AAAA, or 2, 00AA00; one may hide the other for a moment), which
@@ -264,7 +267,9 @@ measure_root() {
     else
       grep -qv ' #000000 ' "$work/root.colours" && reached=yes
     fi
-  fi
+    [[ $reached == yes ]] && break
+    sleep 0.5
+  done
   rm -f "$work/root.png"
   kill "$pid" 2>/dev/null || true
   for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
