@@ -147,6 +147,11 @@ check_saver() {
     sleep 0.01
   done
   gone_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  # A saver that ends at once can be gone before its late parent, which passed the signal on
+  # just before it ended itself: then the saver ended when its parent passed the signal on.
+  if [[ -z "$parent_gone_ms" ]] && ended "$pid" && wait_for 1 ended "$parent"; then
+    parent_gone_ms=$gone_ms
+  fi
   ended "$pid" || fail "$name: the saver still runs 10 s after -deactivate" \
     "($(grep -E '^(State|PPid)' "/proc/$pid/status" 2>/dev/null | tr '\n' ' '))"
   # The daemon keeps its savers' stderr in its log: a stop it asked for is no news there.
