@@ -10,14 +10,24 @@
 
 #include "app/desktop.h"
 #include "app/saver_options.h"
+#include "app/saver_program.h"
 #include "builds/build.h"
 #include "console/sdl/sdl_host.h"
 
 namespace drels {
 namespace {
 
-// World after world in the saver's window, unattended, until the daemon ends it (SIGTERM).
-int RunScreenSaver(const Build& build, const char* programName, unsigned long windowId) {
+// World after world in the saver's window, unattended, until the daemon ends it (SIGTERM):
+// by the saver program on Xlib alone where it is installed, which maps a tenth of the desktop's
+// libraries and starts sooner; else on the desktop host.
+int RunScreenSaver(const Build& build, const char* programName, unsigned long windowId,
+                   char** argv) {
+  if (const std::string saver = FindSaverProgram(programName, DRELS_HACKS_FOLDER); !saver.empty()) {
+    std::string error;
+    BecomeSaverProgram(saver, argv, error);
+    std::fprintf(stderr, "%s: cannot start %s: %s; drawing on its own\n", programName,
+                 saver.c_str(), error.c_str());
+  }
   return RunOnSdlHost(UnattendedOf(build), programName,
                       [windowId, programName](std::string& error) {
                         return SdlHost::OpenInWindow(windowId, programName, error);
@@ -67,7 +77,7 @@ int RunDesktopOrSaver(const Build& build, const char* programName, int argc, cha
     std::printf("%s (DRELs) %s\n", programName, DRELS_VERSION);
     return Flushed(programName);
   }
-  if (saver.screenSaver) return RunScreenSaver(build, programName, saver.windowId);
+  if (saver.screenSaver) return RunScreenSaver(build, programName, saver.windowId, argv);
   return RunDesktopProgram(build, programName);
 }
 

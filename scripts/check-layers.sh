@@ -2,10 +2,11 @@
 # Fails when a file includes a folder of the tree that is not below its own layer. From the
 # bottom: console/ (the program's console and the host interface; uses nothing else of the
 # tree), console/kit/ (what only hosts use, over console/), console/posix/ (what the POSIX hosts
-# share), its hosts console/sdl/ and console/headless/ (console/, the kit and console/posix/),
-# console/web/ and console/win32/ (console/ and the kit), builds/ (data, uses nothing of the
-# tree), program/ (console/ without its kit and hosts, and builds/), then app/, bench/ and
-# tests/, which may use them all. With an argument, checks the tree in that folder instead.
+# share), its hosts console/sdl/, console/x11/ and console/headless/ (console/, the kit and
+# console/posix/), console/web/ and console/win32/ (console/ and the kit), builds/ (data, uses
+# nothing of the tree), program/ (console/ without its kit and hosts, and builds/), then app/,
+# bench/ and tests/, which may use them all. With an argument, checks the tree in that folder
+# instead.
 set -euo pipefail
 scripts=$(cd "$(dirname "$0")" && pwd)
 cd "${1:-$scripts/..}"
@@ -16,6 +17,7 @@ declare -A allowed=(
   [console/kit]='^console/([^/]+|kit/[^/]+)$'
   [console/posix]='^console/([^/]+|kit/[^/]+|posix/[^/]+)$'
   [console/sdl]='^console/([^/]+|kit/[^/]+|posix/[^/]+|sdl/[^/]+)$'
+  [console/x11]='^console/([^/]+|kit/[^/]+|posix/[^/]+|x11/[^/]+)$'
   [console/headless]='^console/([^/]+|kit/[^/]+|posix/[^/]+|headless/[^/]+)$'
   [console/web]='^console/([^/]+|kit/[^/]+|web/[^/]+)$'
   [console/win32]='^console/([^/]+|kit/[^/]+|win32/[^/]+)$'

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it: the three programs in /usr/bin, the menu entries
 # (valid by desktop-file-validate), the icon where a desktop finds them, the screen savers where
-# XScreenSaver finds them, the AppStream metadata (valid by appstreamcli) where software centres
-# find it, the copyright and the changelog, and lintian finds no error in it and no program
-# built without Debian's hardening.
+# XScreenSaver finds them (on Xlib alone, without SDL's libraries), the AppStream metadata
+# (valid by appstreamcli) where software centres find it, the copyright and the changelog, and
+# lintian finds no error in it and no program built without Debian's hardening.
 #   scripts/check-package.sh            build and inspect the package
 #   scripts/check-package.sh --install  also install it with apt-get, start the installed
 #                                       drels_e on a virtual display, and remove it again
@@ -39,15 +39,27 @@ for file in ./usr/bin/drels_e ./usr/bin/drels2 ./usr/bin/drels_e2 \
   ./usr/share/doc/drels/changelog.gz ./usr/share/man/man6/drels_e.6.gz; do
   grep -q " $file\$" <<<"$contents" || fail "$deb lacks $file"
 done
-for program in drels_e drels2; do
+for program in drels_e-saver drels2-saver; do
   grep -q " ./usr/share/xscreensaver/config/$program.xml\$" <<<"$contents" ||
     fail "$deb lacks the saver description $program.xml"
-  grep -q " ./usr/libexec/xscreensaver/$program -> ../../bin/$program\$" <<<"$contents" ||
-    fail "$deb lacks the saver link /usr/libexec/xscreensaver/$program"
+  grep -q "^-rwx.* ./usr/libexec/xscreensaver/$program\$" <<<"$contents" ||
+    fail "$deb lacks the saver program /usr/libexec/xscreensaver/$program"
+  grep -q " ./usr/share/man/man6/$program.6.gz\$" <<<"$contents" ||
+    fail "$deb lacks the manual page of $program"
   grep -q "<screensaver name=\"$program\"" "packaging/$program.xml" &&
     grep -q '<command arg="--root"/>' "packaging/$program.xml" ||
     fail "packaging/$program.xml does not describe the saver $program"
 done
+# The savers draw on Xlib alone: none of SDL's libraries, nor the sound, D-Bus and Wayland
+# ones that it brings.
+tree=$(mktemp -d)
+dpkg-deb --extract "$deb" "$tree"
+for program in drels_e-saver drels2-saver; do
+  needed=$(objdump -p "$tree/usr/libexec/xscreensaver/$program" | awk '/NEEDED/ {print $2}')
+  ! grep -E 'libSDL2|libpulse|libasound|libdbus|libwayland' <<<"$needed" ||
+    fail "the saver $program needs $(tr '\n' ' ' <<<"$needed")"
+done
+rm -rf "$tree"
 grep -q 'libsdl2' <<<"$(dpkg-deb --field "$deb" Depends)" || fail "$deb does not depend on SDL2"
 desktop-file-validate packaging/drels_e.desktop packaging/drels2.desktop
 # The AppStream metadata, as installed: valid, its launchers in the package, its newest release
@@ -89,6 +101,6 @@ scripts/with-display.sh bash -c '
   [[ $status -eq 130 ]] || { echo "drels_e ended with $status on SIGTERM" >&2; exit 1; }
 ' _ "$work"
 rm -rf "$work"
-[[ -x /usr/libexec/xscreensaver/drels_e && -x /usr/libexec/xscreensaver/drels2 ]] ||
-  fail "the savers in /usr/libexec/xscreensaver do not lead to the programs"
+[[ -x /usr/libexec/xscreensaver/drels_e-saver && -x /usr/libexec/xscreensaver/drels2-saver ]] ||
+  fail "the savers are not in /usr/libexec/xscreensaver"
 echo "check-package: the installed drels_e runs"

@@ -14,6 +14,8 @@ if [[ "${1:-}" == "test" ]]; then
              appstream)
   # A FUSE file system (one that reserves no room) for the statistics file's tests.
   packages+=(bindfs)
+  # The stock savers that scripts/measure-performance.sh sets the screen saver beside.
+  packages+=(xscreensaver-data xscreensaver-data-extra)
 fi
 
 # The web pages: emscripten builds them; the tests drive Debian's Chromium, Firefox ESR and

@@ -21,8 +21,9 @@ if ((short)); then about_s=3; world_s=3; pace_s=2; min_time=0.05; else
   about_s=30; world_s=60; pace_s=10; min_time=0.5; fi
 work=$(mktemp -d)
 busy_pids=()
+server_pids=()
 cleanup() {
-  for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${busy_pids[@]}" "${server_pids[@]}"; do kill "$p" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -205,6 +206,115 @@ read -r saver_cpu saver_wake _ <"$work/saver"
 row "drels_e -root (screen saver) CPU, world ($world_s s)" "$(printf '%.1f %% of a core' "$saver_cpu")" "≤ 5 %"
 row "drels_e -root (screen saver) wake-ups, world" "$(printf '%.1f /s' "$saver_wake")" "≤ 13 /s (10 passes/s + 3)"
 
+# The screen saver on Xlib alone beside six of XScreenSaver's own savers and the floor of
+# bench/x11_reference (a 640 x 480 picture put ten times a second), every one with -root on an
+# X server of its own (Xvfb, 1280 x 1024, and 3840 x 2160 for the saver), one after another in
+# interleaved rounds, so that the machine's other work falls on all alike. For each: the first
+# picture that is not black after the start (bench/x11_first_content), then after a settling
+# time the processor time of the program and of its X server (all threads, from schedstat),
+# its wake-ups (voluntary context switches of all its threads), its resident memory and PSS,
+# and a picture of the root window at the end: a worm creature's colour for the saver (the
+# world reached), anything not black for the others.
+hackdir=/usr/libexec/xscreensaver
+hacks=(vermiculate qix attraction anemotaxis wander fuzzyflakes)
+if ((short)); then saver_rounds=1; saver_settle=1.5; saver_secs=1; else
+  saver_rounds=3; saver_settle=3; saver_secs=15; fi
+server_pids=()
+declare -A server_pid server_display
+start_server() {
+  local size=$1 file="$work/display.$1"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -br -nolisten tcp 3>"$file" >"$work/xvfb.$size.log" 2>&1 &
+  server_pid[$size]=$!
+  server_pids+=($!)
+  for _ in $(seq 1 200); do [[ -s "$file" ]] && break; sleep 0.05; done
+  [[ -s "$file" ]] || { echo "measure: Xvfb $size did not start" >&2; exit 1; }
+  server_display[$size]=":$(tr -d '[:space:]' <"$file")"
+}
+start_server 1280x1024
+start_server 3840x2160
+# Run time in nanoseconds of every thread of a process (%.0f: mawk's %d stops at 2^31); its
+# voluntary context switches.
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%.0f\n", n}'; }
+wakes() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'; }
+# measure_root NAME SIZE WORLD COMMAND...: one round of one program; appends
+# "first_ms cpu_percent server_cpu_percent wakeups_per_s rss_kib pss_kib reached" to $work/saver.NAME.
+measure_root() {
+  local name=$1 size=$2 world=$3 first pid t0 t1 c0 c1 x0 x1 w0 w1 rss pss reached=no
+  shift 3
+  local display=${server_display[$size]} xpid=${server_pid[$size]}
+  local probe="$PWD/$bin/bench/x11_first_content"
+  read -r first pid < <(cd "$work" && DISPLAY=$display "$probe" 10 "$@" \
+    2>>"$work/saver.$name.err") || true
+  [[ -n "${pid:-}" ]] || { echo "measure: $name did not start: $(cat "$work/saver.$name.err")" >&2; exit 1; }
+  [[ $first != none ]] || { echo "measure: $name showed nothing within 10 s" >&2; kill "$pid"; exit 1; }
+  sleep "$saver_settle"
+  kill -0 "$pid" 2>/dev/null || { echo "measure: $name ended early: $(cat "$work/saver.$name.err")" >&2; exit 1; }
+  t0=$(date +%s%N); c0=$(run_ns "$pid"); x0=$(run_ns "$xpid"); w0=$(wakes "$pid")
+  sleep "$saver_secs"
+  t1=$(date +%s%N); c1=$(run_ns "$pid"); x1=$(run_ns "$xpid"); w1=$(wakes "$pid")
+  rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+  pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
+  # After the figures, so that the pictures cost them nothing; a few, since between two worlds
+  # the verdict's screen shows no worm for a while.
+  for _ in $(seq 1 10); do
+    DISPLAY=$display import -window root "$work/root.png" 2>/dev/null || true
+    [[ -s "$work/root.png" ]] || continue
+    convert "$work/root.png" -format %c histogram:info:- | tr 'a-f' 'A-F' >"$work/root.colours"
+    if [[ $world == world ]]; then
+      # A worm's body (3, 00AAAA, or 2, 00AA00; one may hide the other for a moment), which
+      # the title frame lacks.
+      grep -qE '#00AAAA|#00AA00' "$work/root.colours" && reached=yes
+    else
+      grep -qv ' #000000 ' "$work/root.colours" && reached=yes
+    fi
+    [[ $reached == yes ]] && break
+    sleep 0.5
+  done
+  rm -f "$work/root.png"
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
+  echo "$first $(echo "100 * ($c1 - $c0) / ($t1 - $t0)" | bc -l) $(echo "100 * ($x1 - $x0) / ($t1 - $t0)" | bc -l)" \
+    "$(echo "($w1 - $w0) * 1000000000 / ($t1 - $t0)" | bc -l) $rss $pss $reached" >>"$work/saver.$name"
+}
+saver_programs=(drels_e-saver "${hacks[@]}" x11_reference drels_e-saver@3840x2160)
+load_before=$(uptime)
+for round in $(seq 1 "$saver_rounds"); do
+  measure_root drels_e-saver 1280x1024 world "$PWD/$bin/app/x11/drels_e-saver" -root
+  for hack in "${hacks[@]}"; do measure_root "$hack" 1280x1024 content "$hackdir/$hack" -root; done
+  measure_root x11_reference 1280x1024 content "$PWD/$bin/bench/x11_reference" -root
+  measure_root drels_e-saver@3840x2160 3840x2160 world "$PWD/$bin/app/x11/drels_e-saver" -root
+done
+load_after=$(uptime)
+for p in "${server_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+server_pids=()
+# The median of column $2 of the rounds of program $1.
+median() { awk -v c="$2" '{print $c}' "$work/saver.$1" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+median_of() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+saver_rows=()
+for p in "${saver_programs[@]}"; do
+  reached=$(awk '{print $7}' "$work/saver.$p" | sort -u | tr '\n' ' ')
+  saver_rows+=("$(printf '| %s | %.1f ms | %.2f %% | %.2f %% | %.1f /s | %.1f MB | %.1f MB | %s|' "$p" \
+    "$(median "$p" 1)" "$(median "$p" 2)" "$(median "$p" 3)" "$(median "$p" 4)" \
+    "$(echo "$(median "$p" 5) / 1024" | bc -l)" "$(echo "$(median "$p" 6) / 1024" | bc -l)" "$reached")")
+done
+hack_values() { for h in "${hacks[@]}"; do median "$h" "$1"; done; }
+# shellcheck disable=SC2046
+{
+  hacks_rss=$(median_of $(hack_values 5))
+  hacks_cpu=$(median_of $(hack_values 2))
+  hacks_server=$(median_of $(hack_values 3))
+  fastest=$(hack_values 1 | sort -g | head -n 1)
+}
+goal() { if (($(echo "$1" | bc -l))); then echo "met"; else echo "not met"; fi; }
+saver_goals=(
+  "| saver RSS at 1280x1024 ≤ the savers' median ($(printf '%.1f' "$(echo "$hacks_rss / 1024" | bc -l)") MB) | $(printf '%.1f MB' "$(echo "$(median drels_e-saver 5) / 1024" | bc -l)") | $(goal "$(median drels_e-saver 5) <= $hacks_rss") |"
+  "| saver RSS at 3840x2160 ≤ the savers' median | $(printf '%.1f MB' "$(echo "$(median drels_e-saver@3840x2160 5) / 1024" | bc -l)") | $(goal "$(median drels_e-saver@3840x2160 5) <= $hacks_rss") |"
+  "| saver first picture ≤ the fastest saver's ($(printf '%.1f' "$fastest") ms) | $(printf '%.1f ms' "$(median drels_e-saver 1)") | $(goal "$(median drels_e-saver 1) <= $fastest") |"
+  "| saver CPU ≤ 0.5 × the savers' median ($(printf '%.2f' "$hacks_cpu") %) | $(printf '%.2f %% (%.2f ×)' "$(median drels_e-saver 2)" "$(echo "$(median drels_e-saver 2) / $hacks_cpu" | bc -l)") | $(goal "$(median drels_e-saver 2) <= 0.5 * $hacks_cpu") |"
+  "| its X server's CPU ≤ 0.2 × the savers' X servers' median ($(printf '%.2f' "$hacks_server") %) | $(printf '%.2f %% (%.2f ×)' "$(median drels_e-saver 3)" "$(echo "$(median drels_e-saver 3) / $hacks_server" | bc -l)") | $(goal "$(median drels_e-saver 3) <= 0.2 * $hacks_server") |"
+  "| saver wake-ups: one a frame (10 frames/s at the world's start speed) | $(printf '%.1f /s' "$(median drels_e-saver 4)") | $(goal "$(median drels_e-saver 4) <= 11") |"
+)
+
 # Peak memory of the headless runner over an hour of virtual time with both countdowns ended.
 "$bin/bench/peak_memory" "$bin/app/drels_headless" --keys "1:Space 21:Space" --until 3600 \
   --dir "$work" >"$work/headless_peak"
@@ -230,5 +340,17 @@ echo
 echo "| figure | measured | goal |"
 echo "| --- | --- | --- |"
 printf '%s\n' "${rows[@]}"
+echo
+echo "Screen savers with -root on Xvfb, median of $saver_rounds round(s) of ${saver_secs} s after ${saver_settle} s:"
+echo "load before: $load_before"
+echo "load after:  $load_after"
+echo
+echo "| program | first picture | CPU | its X server's CPU | wake-ups | RSS | PSS | world or picture reached |"
+echo "| --- | --- | --- | --- | --- | --- | --- | --- |"
+printf '%s\n' "${saver_rows[@]}"
+echo
+echo "| goal | measured | |"
+echo "| --- | --- | --- |"
+printf '%s\n' "${saver_goals[@]}"
 scripts/measure-web.sh "$@"
 scripts/measure-windows.sh "$@"

@@ -6,8 +6,9 @@
 # same for drels2. In a window of another program (FOREIGN_WINDOW, as the daemon's settings give
 # for their preview) the saver must draw again what was covered and uncovered, fit the picture
 # anew to a new size, and end with a line of its own and status 0 when the window is destroyed.
-# A bad window id must be a clear error.
-# usage: screen_saver_e2e.sh DRELS_E DRELS2 FOREIGN_WINDOW [END_LIMIT_MS]
+# A bad window id must be a clear error. With DRELS_E_SAVER, the saver on Xlib alone is run under
+# the daemon the same way.
+# usage: screen_saver_e2e.sh DRELS_E DRELS2 FOREIGN_WINDOW [END_LIMIT_MS [DRELS_E_SAVER]]
 set -euo pipefail
 # How soon the saver ends is measured, and under the sanitizers LeakSanitizer's report at the
 # exit (of a library's own allocations, libdbus's) takes longer than that on a busy machine, as
@@ -17,6 +18,7 @@ drels_e=$(realpath "$1")
 drels2=$(realpath "$2")
 foreign_window=$(realpath "$3")
 end_limit_ms=${4:-1000}  # to end after -deactivate (or after the saver's parent ended)
+drels_e_saver=${5:+$(realpath "$5")}
 work=$(mktemp -d)
 daemon_pid=""
 saver=""
@@ -152,6 +154,11 @@ check_saver() {
     sleep 0.01
   done
   gone_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  # A saver that ends at once can be gone before its late parent, which passed the signal on
+  # just before it ended itself: then the saver ended when its parent passed the signal on.
+  if [[ -z "$parent_gone_ms" ]] && ended "$pid" && wait_for 1 ended "$parent"; then
+    parent_gone_ms=$gone_ms
+  fi
   ended "$pid" || fail "$name: the saver still runs 10 s after -deactivate" \
     "($(grep -E '^(State|PPid)' "/proc/$pid/status" 2>/dev/null | tr '\n' ' '))"
   # The daemon keeps its savers' stderr in its log: a stop it asked for is no news there.
@@ -174,6 +181,11 @@ check_saver() {
 
 check_saver drels_e
 check_saver drels2
+# Beside drels_e only now: drels_e would run it in its place.
+if [[ -n "$drels_e_saver" ]]; then
+  cp "$drels_e_saver" "$work/home/bin/"
+  check_saver drels_e-saver
+fi
 
 # --- In a window of another program ----------------------------------------------------------
 # foreign_window's own background (12 34 56) shows wherever the saver has not drawn.
