@@ -21,9 +21,11 @@ std::string OwnFolder() {
 
 }  // namespace
 
-std::string FindSaverProgram(const std::string& programName, const std::string& hacksFolder) {
+std::string FindSaverProgram(const std::string& programName, const std::string& hacksFolder,
+                             const std::string& installedFolder) {
   const std::string name = programName + "-saver";
-  for (const std::string& folder : {OwnFolder(), hacksFolder}) {
+  const std::string own = OwnFolder();
+  for (const std::string& folder : {own, own == installedFolder ? hacksFolder : std::string()}) {
     if (folder.empty()) continue;
     const std::string path = folder + "/" + name;
     if (access(path.c_str(), X_OK) == 0) return path;

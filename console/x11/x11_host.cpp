@@ -76,14 +76,15 @@ class X11Saver final : public X11Host {
   }
   SteadyTime NextFrameDue() const override { return picture_->NextFrameDue(changes()); }
 
-  // One sleep for the whole span, woken early by the server or a signal.
-  void SleepFor(Span span) override {
-    if (span <= Span::zero() || window_->Held()) return;
+  // One sleep for the whole span, woken early by the server or a signal: true when one of them
+  // ended it.
+  bool SleepFor(Span span) override {
+    if (span <= Span::zero() || window_->Held()) return true;
     const auto ns = std::chrono::ceil<std::chrono::nanoseconds>(span).count();
     const timespec timeout{static_cast<std::time_t>(ns / 1000000000),
                            static_cast<long>(ns % 1000000000)};
     pollfd fds[2] = {{window_->Fd(), POLLIN, 0}, {signals_->Fd(), POLLIN, 0}};
-    ppoll(fds, 2, &timeout, nullptr);
+    return ppoll(fds, 2, &timeout, nullptr) != 0;
   }
 
   SoundDevice* Sound() override { return nullptr; }
