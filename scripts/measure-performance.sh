@@ -287,6 +287,39 @@ done
 load_after=$(uptime)
 for p in "${server_pids[@]}"; do kill "$p" 2>/dev/null || true; done
 server_pids=()
+
+# The desktop program full screen on a screen of each size, with a window manager that lets it
+# fill the screen, in interleaved rounds: its resident memory a few seconds in, on the about
+# screen (nothing of it should grow with the screen).
+desktop_rss() {
+  local size=$1 file="$work/desktop.$1" xvfb wm pid
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -br -nolisten tcp 3>"$file" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 200); do [[ -s "$file" ]] && break; sleep 0.05; done
+  local display=":$(tr -d '[:space:]' <"$file")"
+  DISPLAY=$display openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
+  (cd "$work" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$PWD/$bin/app/drels_e") \
+    >/dev/null 2>&1 &
+  pid=$!
+  sleep 4
+  awk '/^VmRSS/ {print $2}' "/proc/$pid/status" >>"$work/desktop_rss.$size"
+  kill "$pid" "$wm" 2>/dev/null || true
+  wait "$pid" "$wm" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+}
+for round in $(seq 1 "$saver_rounds"); do
+  desktop_rss 1280x1024
+  desktop_rss 3840x2160
+done
+rss_small=$(sort -g "$work/desktop_rss.1280x1024" | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}')
+rss_large=$(sort -g "$work/desktop_rss.3840x2160" | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}')
+row "drels_e resident memory, full screen at 1280x1024 and 3840x2160 (median of $saver_rounds)" \
+  "$(printf '%.1f MB and %.1f MB: %+.1f MB' "$(echo "$rss_small / 1024" | bc -l)" \
+    "$(echo "$rss_large / 1024" | bc -l)" "$(echo "($rss_large - $rss_small) / 1024" | bc -l)")" \
+  "growth ≤ 1 MB"
 # The median of column $2 of the rounds of program $1.
 median() { awk -v c="$2" '{print $c}' "$work/saver.$1" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 median_of() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
