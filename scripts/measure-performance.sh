@@ -300,10 +300,12 @@ desktop_rss() {
   DISPLAY=$display openbox >/dev/null 2>&1 &
   wm=$!
   sleep 1
-  (cd "$work" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$PWD/$bin/app/drels_e") \
-    >/dev/null 2>&1 &
+  local program="$PWD/$bin/app/drels_e"
+  (cd "$work" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$program") >/dev/null 2>"$work/desktop.err" &
   pid=$!
   sleep 4
+  kill -0 "$pid" 2>/dev/null ||
+    { echo "measure: drels_e at $size ended early: $(cat "$work/desktop.err")" >&2; exit 1; }
   awk '/^VmRSS/ {print $2}' "/proc/$pid/status" >>"$work/desktop_rss.$size"
   kill "$pid" "$wm" 2>/dev/null || true
   wait "$pid" "$wm" 2>/dev/null || true

@@ -19,7 +19,7 @@ const { chromium } = createRequire(new URL('../../tests/web/package.json', impor
 
 const short = process.argv.includes('--short');
 const windowSeconds = short ? 5 : 20;
-const rounds = 3;
+const rounds = short ? 1 : 3;
 const settleMs = 3000;
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 const viewport = { width: 1280, height: 900 };
