@@ -2,10 +2,12 @@
 // active one on the X display, as a keyboard's reach it (WebDriver's keys go to the page
 // straight). The function keys the page keeps reach the program; those the browser acts on
 // first (F5 reloads, F11 is its full screen) never reach it, and the page says so and shows the
-// keys of the screen, which have them.
+// keys of the screen, which have them. It runs on an X display of its own, with a window manager
+// of its own: the other engines' tests run beside it, and a key pressed on a shared display
+// could reach another browser's window (and theirs this one).
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { serveSite, countdown } from './support.mjs';
 import { launchEngine, traceScript, tracePage, unavailable } from './engines.mjs';
 
@@ -20,10 +22,32 @@ const missing = unavailable('webkit') ?? (() => {
 
 let site;
 let driver;
+let display;
 after(async () => {
   await driver?.close();
   await site?.close();
+  display?.close();
 });
+
+// A private Xvfb and openbox on it, made this process's DISPLAY (the browser the driver starts
+// and xdotool take it from there).
+async function privateDisplay() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'],
+                     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const number = await new Promise((resolve, reject) => {
+    let text = '';
+    xvfb.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve(text.trim());
+    });
+    xvfb.on('exit', (code) => reject(new Error(`Xvfb ended with status ${code}`)));
+  });
+  process.env.DISPLAY = `:${number}`;
+  delete process.env.XAUTHORITY;
+  const wm = spawn('openbox', [], { stdio: 'ignore' });
+  await sleep(1000);
+  return { close: () => { wm.kill(); xvfb.kill(); } };
+}
 
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
@@ -31,6 +55,7 @@ const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 test('webkit: real function keys reach the program, or the page says the browser keeps them',
      { skip: missing && !process.env.DRELS_ALL_ENGINES ? missing : false }, async () => {
        assert.equal(missing, null, `cannot press real keys in MiniBrowser: ${missing}`);
+       display = await privateDisplay();
        site = await serveSite(undefined, { inject: traceScript() });
        driver = await launchEngine('webkit');
        const page = tracePage(driver);
