@@ -295,10 +295,12 @@ desktop_rss() {
   local size=$1 file="$work/desktop.$1" xvfb wm pid
   Xvfb -displayfd 3 -screen 0 "${size}x24" -br -nolisten tcp 3>"$file" >/dev/null 2>&1 &
   xvfb=$!
+  server_pids+=("$xvfb")  # ended by cleanup too, should this fail
   for _ in $(seq 1 200); do [[ -s "$file" ]] && break; sleep 0.05; done
   local display=":$(tr -d '[:space:]' <"$file")"
   DISPLAY=$display openbox >/dev/null 2>&1 &
   wm=$!
+  server_pids+=("$wm")
   sleep 1
   local program="$PWD/$bin/app/drels_e"
   (cd "$work" && DISPLAY=$display SDL_AUDIODRIVER=dummy exec "$program") >/dev/null 2>"$work/desktop.err" &
