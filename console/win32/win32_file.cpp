@@ -198,10 +198,6 @@ bool WindowsDirectoryStore::MoveToUsersFolder(std::string& error) {
     error = "the folder can be written";
     return false;
   }
-  if (GetLastError() != ERROR_ACCESS_DENIED) {
-    error = SystemMessage(GetLastError());
-    return false;
-  }
   PWSTR documents = nullptr;
   const HRESULT result = SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents);
   if (FAILED(result) || documents == nullptr) {

@@ -162,15 +162,16 @@ for audio in "SDL_AUDIODRIVER=no_such_driver" "SDL_AUDIODRIVER=alsa AUDIODEV=no_
 done
 
 # --- A folder it may not write: said at the start, before any world --------------------------
-# /sys takes no new file from anyone, root included. The line comes before the first frame.
+# /proc takes no new file from anyone, root included, wherever the tests run (a chroot may have
+# no /sys mounted). The line comes before the first frame.
 # (Emptied here first, as start does: the job's own redirection may come after the first look.)
 : >"$work/err"
-(cd /sys && exec env SDL_AUDIODRIVER=dummy DRELS_REPORT_FIRST_FRAME=1 "$drels_e" 2>"$work/err") &
+(cd /proc && exec env SDL_AUDIODRIVER=dummy DRELS_REPORT_FIRST_FRAME=1 "$drels_e" 2>"$work/err") &
 pid=$!
 cd "$work"
-wait_for 30 grep -q '^first frame at' "$work/err" || fail "started in /sys: no first frame"
-grep -qx 'drels_e: /sys/DRELS.txt cannot be written (.*); the records of the worlds will not be kept' \
-  "$work/err" || fail "started in /sys: no line before the first frame that the records will not be kept"
+wait_for 30 grep -q '^first frame at' "$work/err" || fail "started in /proc: no first frame"
+grep -qx 'drels_e: /proc/DRELS.txt cannot be written (.*); the records of the worlds will not be kept' \
+  "$work/err" || fail "started in /proc: no line before the first frame that the records will not be kept"
 end_by term 130 "started where it may not write"
 
 # --- During a tune: the opening fanfare sounds as the first frame shows -------------------------

@@ -527,12 +527,12 @@ case_faults() {
 }
 
 case_documents() {
-  # Started in a folder it may not write (even as root: /sys refuses new files to everyone), it
+  # Started in a folder it may not write (even as root: /proc takes no new file from anyone), it
   # says at the start where the records go instead, and the world's record goes there.
   cd "$work"
   rm -rf "$work/case"
   mkdir -p "$work/case"
-  (cd /sys && exec wine "$cross/tests/win32/drels_e_probe.exe") \
+  (cd /proc && exec wine "$cross/tests/win32/drels_e_probe.exe") \
     >"$work/case/stdout" 2>"$work/case/stderr" &
   pid=$!
   cd "$work/case"
