@@ -22,7 +22,9 @@ namespace {
 // libraries and starts sooner; else on the desktop host.
 int RunScreenSaver(const Build& build, const char* programName, unsigned long windowId,
                    char** argv) {
-  if (const std::string saver = FindSaverProgram(programName, DRELS_HACKS_FOLDER, DRELS_INSTALLED_FOLDER); !saver.empty()) {
+  if (const std::string saver =
+          FindSaverProgram(programName, DRELS_HACKS_FOLDER, DRELS_INSTALLED_FOLDER);
+      !saver.empty()) {
     std::string error;
     BecomeSaverProgram(saver, argv, error);
     std::fprintf(stderr, "%s: cannot start %s: %s; drawing on its own\n", programName,
