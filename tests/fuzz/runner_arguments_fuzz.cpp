@@ -88,6 +88,11 @@ void CheckParsed(const std::vector<std::string>& args) {
                std::find(args.begin(), args.end(), "-h") != args.end());
     return;
   }
+  if (options.version) {
+    // --version asks for the version alone, as --help for the usage.
+    FUZZ_CHECK(std::find(args.begin(), args.end(), "--version") != args.end());
+    return;
+  }
   FUZZ_CHECK(args.size() % 2 == 0);  // every flag with its value
   std::size_t keyCount = 0;
   std::vector<std::string> times;  // the T of every T:KEY, in order
