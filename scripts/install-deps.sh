@@ -12,6 +12,9 @@ if [[ "${1:-}" == "test" ]]; then
              xvfb xauth openbox xdotool wmctrl x11-xkb-utils imagemagick sox x11-utils bc faketime
              dpkg-dev desktop-file-utils lintian clang libclang-rt-14-dev xscreensaver
              appstream)
+  # The two builds compared byte for byte (scripts/check-reproducible.sh) copy the files git
+  # keeps and take their dates from the commit.
+  packages+=(git)
   # A FUSE file system (one that reserves no room) for the statistics file's tests.
   packages+=(bindfs)
   # The stock savers that scripts/measure-performance.sh sets the screen saver beside.
