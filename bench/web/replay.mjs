@@ -1,13 +1,15 @@
 // The page's processor time judged against its floor, in a headed Chromium on the X display of
 // $DISPLAY: in each of three conditions (a world at its start speed; at its fastest with the
 // delay on, delayCount 1.5625, with the world's sound on; the same with its sound off, '.') the
-// page runs a fixed window while its own putImageData rectangles and tones are recorded, and
-// then a reference page of a few lines replays exactly those rectangles (onto a canvas of the
-// same size and options, from an image of the page's buffer's size) and those tones (the same
-// samples, at the same moments, through WebAudio as the page plays them) for a window of the
-// same length. Three rounds, the conditions interleaved, each a world of its own whose start its
-// trace shows. Prints a row per window (processor time, frames/s and tones/min of page and
-// reference) and per condition the ratio page/reference of the summed processor time.
+// page runs a fixed window while its own putImageData rectangles and tones are recorded (and
+// those of the seconds before it), and then a reference page of a few lines replays exactly
+// those rectangles (onto a canvas of the same size and options, from an image of the page's
+// buffer's size) and those tones (the same samples, at the same moments, through WebAudio as the
+// page plays them) and is measured over a window of the same length. Three rounds, each begun
+// with a blank page's window, the conditions interleaved, each a world of its own whose start
+// its trace shows. Prints a row per window (processor time, frames/s and tones/min of page and
+// reference) and per condition the ratio page/reference of the processor time above the blank
+// page, summed over the rounds, with whether it meets its goal.
 //   node bench/web/replay.mjs [--short]
 import { readFileSync, readdirSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
@@ -21,6 +23,7 @@ const short = process.argv.includes('--short');
 const windowSeconds = short ? 5 : 20;
 const rounds = short ? 1 : 3;
 const settleMs = 3000;
+const setUpMs = 500;  // the reference's canvas, images and audio made
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 const viewport = { width: 1280, height: 900 };
 
@@ -116,7 +119,8 @@ function recorder() {
 
 // The reference: a canvas of the page's size and options, and the recorded events replayed at
 // their moments, each run of rectangles of one moment in one task, as the page's frames come.
-// Set up at once; the replay begins `delay` ms later, when its window begins.
+// Set up at once; the replay begins `delay` ms later, with what the page did in the seconds
+// before its window.
 function replay({ width, height, events, seconds, delay }) {
   document.body.style.margin = '0';
   const canvas = document.createElement('canvas');
@@ -139,7 +143,9 @@ function replay({ width, height, events, seconds, delay }) {
     }
     return images.get(key);
   };
+  // Suspended until its first tone, as the page's is between tunes.
   const audio = new AudioContext({ latencyHint: 'playback' });
+  audio.suspend().catch(() => {});
   let end = 0;
   let idle = null;
   const tone = ({ rate, samples }) => {
@@ -176,12 +182,13 @@ function replay({ width, height, events, seconds, delay }) {
   return new Promise((ok) => setTimeout(ok, delay + seconds * 1000));
 }
 
-// Frames (runs of rectangles a millisecond apart at most) a second and tones a minute.
-function counts(events, seconds) {
+// Frames (runs of rectangles a millisecond apart at most) a second and tones a minute, of the
+// window that begins `from` ms into the events.
+function counts(events, from, seconds) {
   let frames = 0;
   let last = -Infinity;
   let tones = 0;
-  for (const e of events) {
+  for (const e of events.filter((event) => event.at >= from && event.at < from + seconds * 1000)) {
     if (e.put) {
       if (e.at - last > 1) ++frames;
       last = e.at;
@@ -203,18 +210,20 @@ async function waitForLine(page, test, seconds = 30) {
 }
 
 // Presses `key` until the program shows `shown` (a pattern) on row 1, in the pass that read
-// the key; a press that two passes went by without is pressed again (a worm eating drops keys),
-// so that no key is taken twice.
+// the key; a press that two passes and half a second went by without is pressed again (a worm
+// eating drops keys), so that no key is taken twice (a fast world makes two passes long before
+// a key reaches the page).
 async function pressUntil(page, key, shown) {
   const deadline = Date.now() + 60000;
   while (Date.now() < deadline) {
     const [from, polled] = await page.evaluate(() => [drelsLines.length, drelsPolls]);
+    const pressed = Date.now();
     await page.keyboard.press(key);
     for (;;) {
       const [taken, polls] = await page.evaluate(([n, s]) => [
         drelsLines.slice(n).some((l) => new RegExp(s).test(l)), drelsPolls], [from, shown]);
       if (taken) return;
-      if (polls >= polled + 2 || Date.now() > deadline) break;
+      if ((polls >= polled + 2 && Date.now() - pressed > 500) || Date.now() > deadline) break;
       await sleep(50);
     }
   }
@@ -225,8 +234,11 @@ async function pressUntil(page, key, shown) {
 // still waits (a sixth switches the delay off: the world computes flat out).
 async function fastest(page) {
   for (let i = 0; i < 5; ++i) await pressUntil(page, 'Minus', '^PRINT 1 1 \\d+ "DRELs faster +\\d+"$');
-  const shown = await page.evaluate(() => drelsLines.findLast((l) => / "DRELs faster +\d+"$/.test(l)));
-  if (!/ 2"$/.test(shown)) throw new Error(`replay: after five presses of '-': ${shown}`);
+  await sleep(1000);  // a press taken twice would show by now
+  const shown = await page.evaluate(() => drelsLines.filter((l) => / "DRELs (faster|slower) +\d+"$/.test(l)));
+  if (shown.length !== 5 || !/ 2"$/.test(shown[4])) {
+    throw new Error(`replay: after five presses of '-': ${shown.join(' / ')}`);
+  }
 }
 
 const conditions = [
@@ -247,6 +259,14 @@ const sums = conditions.map(() => ({ page: 0, reference: 0 }));
 const row = (figure, measured, goal) => console.log(`| ${figure} | ${measured} | ${goal} |`);
 try {
   for (let round = 1; round <= rounds; ++round) {
+    // What the browser takes with a blank page, in this round: the figures are above it.
+    const blankContext = await browser.newContext({ viewport });
+    await (await blankContext.newPage()).setContent('<title>blank</title><body>');
+    await sleep(settleMs);
+    const blank = await cpuShare(pid, windowSeconds);
+    await blankContext.close();
+    row(`round ${round}, blank page (${windowSeconds} s)`,
+        `${(blank.total * 100).toFixed(1)} % (${split(blank)}) of a core`, 'reported');
     for (const [i, condition] of conditions.entries()) {
       // The page: a world of its own, its start seen in its trace, then the window recorded.
       const context = await browser.newContext({ viewport });
@@ -261,9 +281,12 @@ try {
       await condition.setUp(page);
       await page.evaluate(() => { globalThis.drelsTrace = null; });
       // Chromium shows the tab's "playing audio" icon for 2 s after a sound and repaints its
-      // window when it goes: the keys' signals stay out of the window.
-      await sleep(settleMs);
+      // window when it goes: the keys' signals stay out of the window. What the page does in
+      // those seconds is recorded too and replayed before the reference's window, so that a
+      // tone just before the window has its icon's change in both windows.
       await page.evaluate(() => { globalThis.drelsRecord = []; globalThis.drelsRecordFrom = performance.now(); });
+      await sleep(settleMs);
+      const windowFrom = await page.evaluate(() => performance.now() - drelsRecordFrom);
       const pageShare = await cpuShare(pid, windowSeconds);
       const recorded = await page.evaluate(() => {
         const events = globalThis.drelsRecord.map((e) => ({ ...e, at: e.at - drelsRecordFrom }));
@@ -278,16 +301,16 @@ try {
       await reference.setContent('<title>reference</title><body tabindex="0">');
       await reference.focus('body');
       await reference.keyboard.press('Space');  // the gesture that lets a page sound
-      // Its canvas, images and audio made before the window, as the page's were.
-      const replaying = reference.evaluate(replay, { ...recorded, seconds: windowSeconds + 0.5,
-                                                     delay: settleMs });
-      await sleep(settleMs);
+      // Its canvas, images and audio made before the replay, as the page's were.
+      const replaying = reference.evaluate(replay, { ...recorded, delay: setUpMs,
+                                                     seconds: (windowFrom / 1000) + windowSeconds + 0.5 });
+      await sleep(setUpMs + windowFrom);
       const referenceShare = await cpuShare(pid, windowSeconds);
       await replaying;
       await again.close();
-      const seen = counts(recorded.events, windowSeconds);
-      sums[i].page += pageShare.total;
-      sums[i].reference += referenceShare.total;
+      const seen = counts(recorded.events, windowFrom, windowSeconds);
+      sums[i].page += pageShare.total - blank.total;
+      sums[i].reference += referenceShare.total - blank.total;
       row(`round ${round}, ${condition.name} (${windowSeconds} s, canvas ${recorded.width} x ${recorded.height})`,
           `page ${(pageShare.total * 100).toFixed(1)} % (${split(pageShare)}), reference ` +
           `${(referenceShare.total * 100).toFixed(1)} % (${split(referenceShare)}) of a core; ` +
@@ -296,7 +319,8 @@ try {
   }
   for (const [i, condition] of conditions.entries()) {
     const ratio = sums[i].page / sums[i].reference;
-    row(`page/reference, ${condition.name} (${rounds} rounds)`, ratio.toFixed(2), '≤ 1.1');
+    row(`page/reference above the blank page, ${condition.name} (${rounds} rounds)`,
+        `${ratio.toFixed(2)} (${ratio <= 1.1 ? 'met' : 'not met'})`, '≤ 1.1');
   }
 } finally {
   await browser.close();

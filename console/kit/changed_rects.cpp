@@ -1,17 +1,38 @@
 #include "console/kit/changed_rects.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace drels {
 namespace {
 
+// Rows are compared eight pixels at a time: a byte at a time, a fast world's frames spent most
+// of their time here (a browser's library compares memory a byte at a time too).
+constexpr int kWordPixels = 8;
+static_assert(kScreenWidth % kWordPixels == 0);
+
+std::uint64_t Word(const std::uint8_t* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 // The first and last column where two rows differ; first > last when they are the same.
 void DifferingColumns(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
-  first = 0;
-  last = kScreenWidth - 1;
-  while (first <= last && a[first] == b[first]) ++first;
-  while (last >= first && a[last] == b[last]) --last;
+  int begin = 0;
+  while (begin < kScreenWidth && Word(a + begin) == Word(b + begin)) begin += kWordPixels;
+  if (begin == kScreenWidth) {
+    first = kScreenWidth;
+    last = kScreenWidth - 1;
+    return;
+  }
+  int end = kScreenWidth;  // one past the last word that differs; there is one from `begin` on
+  while (Word(a + end - kWordPixels) == Word(b + end - kWordPixels)) end -= kWordPixels;
+  first = begin;
+  while (a[first] == b[first]) ++first;
+  last = end - 1;
+  while (a[last] == b[last]) --last;
 }
 
 // FindChangedRects over the rows for which `changed(y)` says they may differ.
@@ -27,10 +48,10 @@ void FindChangedRows(const std::uint8_t* now, const std::uint8_t* shown,
     for (int y = band; y < std::min(band + kChangedBandRows, kScreenHeight); ++y) {
       if (!changed(y)) continue;
       const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
-      if (std::memcmp(now + row, shown + row, kScreenWidth) == 0) continue;
       int first = 0;
       int last = 0;
       DifferingColumns(now + row, shown + row, first, last);
+      if (first > last) continue;
       left = std::min(left, first);
       right = std::max(right, last);
       if (top < 0) top = y;

@@ -163,7 +163,7 @@ class BrowserPage final : public WebHost {
     Trace("POLL");
     const SteadyTime now = WebNow();
     // In a burst of passes run ahead, the frame comes when the burst sleeps, with its last pass.
-    if (!runAhead_.IsAhead(now)) PresentIfDue(now);
+    if (!runAhead_.IsAhead(now)) PresentIfDue(now, now);
     if (now - lastYield_ >= kYield) Sleep(Span::zero());
     StopWhenInterrupted();
   }
@@ -240,9 +240,12 @@ class BrowserPage final : public WebHost {
   }
 
   // A frame at most at the display's rate, and only of a picture that changed: a fast world
-  // draws many passes into one frame, as the display shows no more.
-  void PresentIfDue(SteadyTime now) {
-    if (changes_.Pending() && now - lastFrame_ >= kFrame) Present(now);
+  // draws many passes into one frame, as the display shows no more. Before a sleep until
+  // `until`, a frame that falls due within it is shown at once: a burst of passes run ahead
+  // then shows its picture as it sleeps, and the page wakes once a burst, not once more for the
+  // frame.
+  void PresentIfDue(SteadyTime now, SteadyTime until) {
+    if (changes_.Pending() && lastFrame_ + kFrame <= std::max(now, until)) Present(now);
   }
 
   void Sleep(Span span) {
@@ -257,7 +260,7 @@ class BrowserPage final : public WebHost {
       StopWhenInterrupted();
       if (done()) return;
       const SteadyTime now = WebNow();
-      PresentIfDue(now);
+      PresentIfDue(now, end);
       if (now >= end) return;
       SteadyTime wake = end;
       if (changes_.Pending()) wake = std::min(wake, lastFrame_ + kFrame);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace drels {
@@ -36,6 +37,25 @@ TEST(ChangedRects, OneRectanglePerBandAsNarrowAsItsChanges) {
   rects.push_back({1, 1, 1, 1});  // left over from an earlier frame
   FindChangedRects(now.data(), shown.data(), rects);
   EXPECT_EQ(Text(rects), "{3,17,598,14}{320,100,1,1}{639,479,1,1}");
+}
+
+// Rows are compared a word at a time: changes at and next to the words' edges are found to the
+// pixel, in one word or many, the row's first and last pixel included.
+TEST(ChangedRects, AChangeIsFoundToThePixelWhereverItLiesInTheWords) {
+  const std::vector<std::pair<int, int>> spans = {{0, 0},     {0, 639},  {1, 6},   {7, 8},
+                                                  {8, 15},    {9, 9},    {15, 16}, {100, 317},
+                                                  {631, 632}, {639, 639}};
+  const std::vector<std::uint8_t> shown(kPicturePixels, 0);
+  std::vector<PictureRect> rects;
+  for (const auto& [first, last] : spans) {
+    std::vector<std::uint8_t> now = shown;
+    const std::size_t row = 250 * kScreenWidth;
+    now[row + first] = 4;
+    now[row + last] = 4;
+    FindChangedRects(now.data(), shown.data(), rects);
+    EXPECT_EQ(Text(rects), Text({{first, 250, last - first + 1, 1}}))
+        << "a row differing at columns " << first << " and " << last;
+  }
 }
 
 // Every host presents from these: each change once, nothing twice, all of it when asked again.
