@@ -110,9 +110,9 @@ function recorder() {
   };
   const start = AudioBufferSourceNode.prototype.start;
   AudioBufferSourceNode.prototype.start = function (...args) {
-    const b = this.buffer;
-    globalThis.drelsRecord?.push({ at: performance.now(), tone: {
-      rate: b.sampleRate, samples: Array.from(b.getChannelData(0)) } });
+    // The buffer itself: its samples are copied out after the window, which copying them here
+    // would charge to the page.
+    globalThis.drelsRecord?.push({ at: performance.now(), tone: this.buffer });
     return start.apply(this, args);
   };
 }
@@ -289,7 +289,9 @@ try {
       const windowFrom = await page.evaluate(() => performance.now() - drelsRecordFrom);
       const pageShare = await cpuShare(pid, windowSeconds);
       const recorded = await page.evaluate(() => {
-        const events = globalThis.drelsRecord.map((e) => ({ ...e, at: e.at - drelsRecordFrom }));
+        const events = globalThis.drelsRecord.map((e) => ({ ...e, at: e.at - drelsRecordFrom,
+          ...(e.tone && { tone: { rate: e.tone.sampleRate,
+                                  samples: Array.from(e.tone.getChannelData(0)) } }) }));
         globalThis.drelsRecord = null;
         const screen = document.getElementById('screen');
         return { width: screen.width, height: screen.height, events };

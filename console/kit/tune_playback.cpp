@@ -17,11 +17,12 @@ void PlayTuneOn(SoundDevice* sound, const Tune& tune, const TuneWaits& waits, Tu
   const std::optional<SteadyTime> heard = sound != nullptr && tune.Seconds() > 0
                                               ? sound->Start(cache.SamplesOf(tune), waits.now())
                                               : std::nullopt;
-  waits.waitUntil(end, never);
-  if (!heard) return;
-  // The device sounds the last of it a little after the tune's time: until it says so, each
-  // sleep as long as it expects to take.
+  // The tune's own time, and on in the same sleep to when the device expects to have sounded
+  // it (a little after, by its latency), within the grace.
   const SteadyTime giveUp = end + kAudioGrace;
+  waits.waitUntil(heard ? std::clamp(*heard, end, giveUp) : end, never);
+  if (!heard) return;
+  // Until the device says so, each sleep as long as it expects to take.
   const auto done = [sound] { return sound->Done(); };
   for (SteadyTime now = waits.now(); !sound->Done() && now < giveUp; now = waits.now()) {
     const SteadyTime by = std::max(sound->DoneBy(now), now + kShortestDrainSleep);
