@@ -118,8 +118,10 @@ shows 1 1 80 AAAAAA || fail "world: no panel label in row 1"
 # it is, where F1 lengthens it. The program takes one key a pass, in order: once F6 has
 # selected worm 2 (its name in worm 2's colour in the message field), Ctrl+F1 before it has been
 # taken too.
-xdotool key F5
-wait_for 20 selected 1 || fail "F5 did not select worm 1"
+# A worm may still be eating (the program drops the keys pressed during a meal), so F5 is
+# pressed again until it has selected worm 1: selecting it twice changes nothing.
+select_worm_1() { xdotool key F5 && wait_for 2 selected 1; }
+wait_for 30 select_worm_1 || fail "F5 did not select worm 1"
 length=$(length_field)
 xdotool key ctrl+F1 F6
 wait_for 20 selected 2 || fail "F6 after Ctrl+F1 did not select worm 2"
