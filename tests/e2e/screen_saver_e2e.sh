@@ -25,7 +25,7 @@ saver=""
 cleanup() {
   [[ -n "$daemon_pid" ]] && kill "$daemon_pid" 2>/dev/null || true
   [[ -n "$saver" ]] && kill "$saver" 2>/dev/null || true
-  [[ -n "${FOREIGN_PID:-}" ]] && kill "$FOREIGN_PID" 2>/dev/null || true
+  [[ -n "${foreign_pid:-}" ]] && kill "$foreign_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -228,6 +228,8 @@ command_window() {
 
 check_foreign_window() {
   coproc FOREIGN { "$foreign_window" 320 240; }
+  # bash unsets FOREIGN and FOREIGN_PID as soon as it has ended
+  foreign_pid=$FOREIGN_PID foreign_in=${FOREIGN[1]}
   local window="" last_box=""
   read -r -t 10 window <&"${FOREIGN[0]}" || true
   [[ $window == 0x* ]] || fail "foreign_window made no window (said \"$window\")"
@@ -259,8 +261,8 @@ check_foreign_window() {
   [[ "$(cat "$work/saver.err")" == "drels_e: the window $window was destroyed; ending" ]] ||
     fail "the saver did not end with its one line when its window was destroyed"
   echo "foreign window: drawn again when uncovered, fitted anew when resized, ended when destroyed"
-  exec {FOREIGN[1]}>&-
-  wait "$FOREIGN_PID" 2>/dev/null || true
+  exec {foreign_in}>&-
+  wait "$foreign_pid" 2>/dev/null || true
 }
 check_foreign_window
 
@@ -273,13 +275,15 @@ set -e
 grep -q "no window 0x7ffffff" "$work/err" || fail "a bad window id gave no clear message: $(cat "$work/err")"
 # A window that takes input only: a message in the program's words, not the X server's refusal.
 coproc INPUT_ONLY { "$foreign_window" 320 240 input-only; }
+# bash unsets INPUT_ONLY and INPUT_ONLY_PID as soon as it has ended
+input_only_pid=$INPUT_ONLY_PID input_only_in=${INPUT_ONLY[1]}
 read -r -t 10 -u "${INPUT_ONLY[0]}" window || fail "foreign_window made no input-only window"
 set +e
 "$drels_e" -window-id "$window" 2>"$work/err"
 status=$?
 set -e
-eval "exec ${INPUT_ONLY[1]}>&-"
-wait "$INPUT_ONLY_PID" 2>/dev/null || true
+exec {input_only_in}>&-
+wait "$input_only_pid" 2>/dev/null || true
 [[ $status -ne 0 ]] || fail "an input-only window gave status 0"
 grep -q "^drels_e: .*$window.* takes input only" "$work/err" ||
   fail "an input-only window gave no clear message: $(cat "$work/err")"

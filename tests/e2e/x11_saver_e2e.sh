@@ -20,8 +20,8 @@ xvfb_pid=""
 cleanup() {
   [[ -n "$saver" ]] && kill "$saver" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  [[ -n "${FOREIGN_PID:-}" ]] && kill "$FOREIGN_PID" 2>/dev/null || true
-  [[ -n "${INPUT_ONLY_PID:-}" ]] && kill "$INPUT_ONLY_PID" 2>/dev/null || true
+  [[ -n "${foreign_pid:-}" ]] && kill "$foreign_pid" 2>/dev/null || true
+  [[ -n "${input_only_pid:-}" ]] && kill "$input_only_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -138,6 +138,8 @@ fitted() {
 }
 
 coproc FOREIGN { "$foreign_window" 320 240; }
+# bash unsets FOREIGN and FOREIGN_PID as soon as it has ended
+foreign_pid=$FOREIGN_PID foreign_in=${FOREIGN[1]}
 read -r -t 10 window <&"${FOREIGN[0]}" || true
 [[ $window == 0x* ]] || fail "foreign_window made no window (said \"${window:-}\")"
 start_saver "$saver_e" -window-id "$window"
@@ -153,12 +155,14 @@ saver_status "its window was destroyed"
 [[ $status -eq 0 ]] || fail "the destroyed window ended the saver with status $status, not 0"
 [[ "$(cat "$work/saver.err")" == "drels_e-saver: the window $window was destroyed; ending" ]] ||
   fail "the destroyed window did not end the saver with its one line"
-exec {FOREIGN[1]}>&-
-wait "$FOREIGN_PID" 2>/dev/null || true
+exec {foreign_in}>&-
+wait "$foreign_pid" 2>/dev/null || true
 echo "foreign window: drawn again when uncovered, fitted anew when resized, 0 when destroyed"
 
 # drels2-saver in the window that XSCREENSAVER_WINDOW names, without an argument.
 coproc FOREIGN { "$foreign_window" 640 480; }
+# bash unsets FOREIGN and FOREIGN_PID as soon as it has ended
+foreign_pid=$FOREIGN_PID foreign_in=${FOREIGN[1]}
 read -r -t 10 window <&"${FOREIGN[0]}" || true
 [[ $window == 0x* ]] || fail "foreign_window made no window (said \"${window:-}\")"
 XSCREENSAVER_WINDOW=$window start_saver "$saver_2"
@@ -166,8 +170,8 @@ wait_for 20 worms_in "$window" || fail "drels2-saver drew no worm creatures in X
 kill -TERM "$saver"
 saver_status "SIGTERM"
 [[ $status -eq 130 ]] || fail "SIGTERM ended drels2-saver with status $status"
-exec {FOREIGN[1]}>&-
-wait "$FOREIGN_PID" 2>/dev/null || true
+exec {foreign_in}>&-
+wait "$foreign_pid" 2>/dev/null || true
 echo "drels2-saver: drawn in XSCREENSAVER_WINDOW"
 
 # --- drels_e -root with the saver beside it --------------------------------------------------
@@ -184,6 +188,8 @@ echo "drels_e -root: runs drels_e-saver beside it"
 
 # --- What it cannot draw in ------------------------------------------------------------------
 coproc INPUT_ONLY { "$input_only_window"; }
+# bash unsets INPUT_ONLY and INPUT_ONLY_PID as soon as it has ended
+input_only_pid=$INPUT_ONLY_PID input_only_in=${INPUT_ONLY[1]}
 read -r -t 10 window <&"${INPUT_ONLY[0]}" || true
 [[ $window == 0x* ]] || fail "input_only_window made no window (said \"${window:-}\")"
 set +e
@@ -192,8 +198,8 @@ status=$?
 set -e
 [[ $status -eq 1 && "$(cat "$work/saver.err")" == "drels_e-saver: cannot draw in the window: $window is an InputOnly window, which shows nothing" ]] ||
   fail "an InputOnly window gave status $status"
-exec {INPUT_ONLY[1]}>&-
-wait "$INPUT_ONLY_PID" 2>/dev/null || true
+exec {input_only_in}>&-
+wait "$input_only_pid" 2>/dev/null || true
 set +e
 "$saver_e" -window-id 0x7ffffff 2>"$work/saver.err"
 status=$?
