@@ -93,12 +93,14 @@ done
 # --- On the root window ----------------------------------------------------------------------
 start_saver "$saver_e" -root
 # 1280 x 1024 holds the picture twice over: 1280 x 960 from +0+32. "DRELs" begins its first
-# row (the title, then the world's message row) and then the worms come.
-wait_for 20 worms_in root || fail "no worm creatures on the root window within 20 s"
+# row (the title, then the world's message row) and then the worms come; the message row is
+# blank at times, so the case waits for a picture that shows both.
+worms_and_title() { worms_in root && drawn_at 80x32+0+32; }
+wait_for 20 worms_and_title ||
+  fail "no picture with worm creatures and \"DRELs\" at the start of its first row within 20 s"
 read -r w h x y <<<"$(content_box)"
 ((x <= 2 && y >= 32 && x + w <= 1280 && y + h <= 992)) ||
   fail "the picture on the root window lies at ${w}x${h}+${x}+${y}, not within 1280x960+0+32"
-drawn_at 80x32+0+32 || fail "no \"DRELs\" at the start of the picture's first row"
 maps=$( (grep -E "$unwanted" "/proc/$saver/maps" || true) | awk '{print $NF}' | sort -u | tr '\n' ' ')
 [[ -z "$maps" ]] || fail "the running saver maps $maps"
 kill -TERM "$saver"
