@@ -100,18 +100,16 @@ wait_for 90 differs_from lengths "$before_meal" || fail "no worm ate the feed po
 # The heads keep their colours; a body may show its arrival colour while the worm eats, and a
 # head can be out of sight for a moment (under the feed point it eats, or the other worm), so
 # the screen is looked at again until both show.
+# The picture kept and read on is the one that showed them.
 heads_shown() {
-  look || return 1
+  shoot world || return 1
   local colours
   colours=$(all_colours)
   grep -q '#FF55FF' <<<"$colours" && grep -q '#FF5555' <<<"$colours"
 }
-wait_for 20 heads_shown || {
-  shoot world
+wait_for 20 heads_shown ||
   fail "world: the head colours #FF55FF and #FF5555 were not both shown within 20 s" \
     "(shown: $(all_colours | tr '\n' ' '))"
-}
-shoot world
 shows 1 1 80 AAAAAA || fail "world: no panel label in row 1"
 
 # Ctrl+F1 is not F1: with worm 1 selected it leaves its length (columns 57 and 58 of row 1) as
