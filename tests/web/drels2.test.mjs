@@ -40,18 +40,41 @@ test('the Dutch page starts its next world in the page, keeping the waiting key'
     await press('Minus', 6, 150);
     await press('ArrowDown', 10, 30);
     const verdict = (l) => /^PRINT 1 1 \d+ "worm [12] (uitgeput|verzadigd)/.test(l);
-    // Keys are dropped while a worm eats, and meals come often in a fast world, so a slow
-    // machine may need many rounds; each ends as soon as the verdict is there.
-    for (let round = 0; round < 60 && !has(world, verdict); ++round) {
+    // A meal or a coupling has ended when the title is printed over the message line.
+    const ended = (l) => /^PRINT 1 1 \d+ "DRELs {15}"$/.test(l);
+    // Keys are dropped while a worm eats and while the keyboard buffer is full, and random feed
+    // points come often in a fast world, so a round may shorten a worm only part of the way, or
+    // lose its F9 to a random point's meal. No random feed point comes while one is out, so once
+    // the shortening point is placed the next meal is of it: a round waits for that meal (or
+    // whatever else was under way) to end before it presses again, so that no point is moved
+    // away before a slow machine's worm reaches it.
+    const rounds = [];
+    for (let round = 0; round < 40 && !has(world, verdict); ++round) {
       for (const worm of ['F5', 'F6']) {
         await press(worm, 1, 30);
         await press('F9', 26, 30);
       }
+      const placed = page.lines().length;
       await press('F7', 1, 30);
       await press('F9', 1, 30);
-      for (let wait = 0; wait < 30 && !has(world, verdict); ++wait) await sleep(100);
+      const started = Date.now();
+      let end = 'nothing ended in 30 s';
+      while (Date.now() - started < 30000) {
+        if (has(world, verdict)) { end = 'the verdict'; break; }
+        const meal = page.lines().slice(placed).find(ended);
+        if (meal) {
+          const eaten = page.lines().slice(placed)
+            .filter((l) => /^PRINT 1 1 \d+ "DRELs /.test(l) && !ended(l)).pop();
+          end = `a meal or coupling ended (last message: ${eaten ?? 'none'})`;
+          break;
+        }
+        await sleep(100);
+      }
+      const seconds = ((Date.now() - started) / 1000).toFixed(1);
+      rounds.push(`round ${round + 1}: ${end} after ${seconds} s`);
     }
-    await page.waitForLine('a verdict', verdict, { from: world, seconds: 1 });
+    assert.ok(has(world, verdict),
+              `no verdict came in ${rounds.length} rounds:\n${rounds.join('\n')}`);
     const appended = await page.waitForLine('the line', (l) => l.startsWith('APPEND '),
                                             { from: world, seconds: 15 });
     assert.equal(/^APPEND "(.*)"$/.exec(appended.line)[1].length, 55);
